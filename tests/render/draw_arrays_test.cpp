@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "particles/particle_system.h"
@@ -52,10 +53,10 @@ TEST_F(DrawArraysTest, OneQuadPerParticleInListOrder) {
   ASSERT_EQ(arrays.texCoords.size(), 16u);
   ASSERT_EQ(arrays.colours.size(), 32u);
   // Half life: half the edge. Lower left, upper left, upper right, lower right.
-  const std::vector<float> first{1.0f, -4.0f, 0.0f, 1.0f, 0.0f, 0.0f,
-                                 5.0f, 0.0f, 0.0f, 5.0f, -4.0f, 0.0f};
-  const std::vector<float> second{-5.5f, -3.75f, 0.0f, -5.5f, 4.25f, 0.0f,
-                                  2.5f, 4.25f, 0.0f, 2.5f, -3.75f, 0.0f};
+  const std::vector<float> first{1.0f, -4.0f, 0.0f, 1.0f, 0.0f,  0.0f,
+                                 5.0f, 0.0f,  0.0f, 5.0f, -4.0f, 0.0f};
+  const std::vector<float> second{-5.5f, -3.75f, 0.0f, -5.5f, 4.25f,  0.0f,
+                                  2.5f,  4.25f,  0.0f, 2.5f,  -3.75f, 0.0f};
   EXPECT_EQ(std::vector<float>(arrays.vertices.begin(), arrays.vertices.begin() + 12), first);
   EXPECT_EQ(std::vector<float>(arrays.vertices.begin() + 12, arrays.vertices.end()), second);
   const std::vector<float> corners{0.0f, 0.0f, 0.0f, 0.5f, 0.75f, 0.5f, 0.75f, 0.0f};
@@ -67,6 +68,56 @@ TEST_F(DrawArraysTest, OneQuadPerParticleInListOrder) {
     const float* d = &arrays.colours[16 + 4 * v];
     EXPECT_EQ(std::vector<float>(d, d + 4), (std::vector<float>{0.0f, 0.75f, 0.625f, 1.0f}));
   }
+}
+
+// After an update the fill walks the live order as an array, four particles at a
+// time; before one it walks the list. Both must write the same bits.
+TEST(DrawArraysWalks, FourAtATimeMatchesOneAtATime) {
+  struct Case {
+    float x, y;
+    int maxLife, life;
+  };
+  // Eleven particles: two groups of four and a remainder of three, with young,
+  // half-spent, nearly spent and over-full ones among them.
+  const Case cases[] = {{3.0f, -2.0f, 60, 30},   {-1.5f, 0.25f, 10, 10}, {0.3f, 1.0f / 3.0f, 3, 1},
+                        {1e-3f, -7.25f, 90, 89}, {5.5f, 5.5f, 7, 2},     {-0.1f, 0.2f, 1000, 1},
+                        {2.0f, -2.0f, 40, 45},   {8.0f, 0.0f, 12, 11},   {-3.0f, 4.0f, 5, 5},
+                        {0.0f, 0.0f, 100, 37},   {9.75f, -9.75f, 3, 2}};
+  ParticleSystem batched, single;
+  for (ParticleSystem* s : {&batched, &single}) {
+    s->init(64, Vector2{}, Vector2{});
+    s->texMaxU = s->texMaxV = 1.0f;
+    s->particleSize = 1.3f;
+    s->minVisibleAge = 4;
+    for (const Case& c : cases) s->emit(at(c.x, c.y), 0.0, 0.0, c.maxLife + 1, kOrange);
+  }
+  // Still particles with no attractor stay put; the update only ages them.
+  batched.update();
+  ASSERT_NE(batched.liveOrder(), nullptr);
+  ASSERT_EQ(single.liveOrder(), nullptr);
+  for (ParticleSystem* s : {&batched, &single}) {
+    int k = 0;
+    for (std::int32_t i = s->liveParticles.first(); i != kNoIndex;
+         i = IndexList::next(s->nodes(), i)) {
+      Body& body = s->nodes()[i].body;
+      body.maxLife = cases[k].maxLife;
+      body.life = cases[k].life;
+      body.colour = k % 2 ? &kTeal : &kOrange;
+      ++k;
+    }
+  }
+  DrawArrays a, b;
+  fillDrawArrays(batched, a);
+  fillDrawArrays(single, b);
+  ASSERT_EQ(a.quads, 11);
+  ASSERT_EQ(b.quads, 11);
+  EXPECT_EQ(std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(float)),
+            0);
+  EXPECT_EQ(std::memcmp(a.colours.data(), b.colours.data(), a.colours.size() * sizeof(float)), 0);
+  // And the fill is not trivially equal: particle 0 is half spent, particle 1 young.
+  EXPECT_EQ(a.colours[3], 0.5f);
+  EXPECT_EQ(a.colours[16 + 3], 0.0f);
+  EXPECT_EQ(a.vertices[12 * 3 + 6], static_cast<float>(double(1e-3f) + double(1.3f) * 89.0 / 90.0));
 }
 
 TEST_F(DrawArraysTest, CoordinatesAreWorkedInDoubleAndStoredAsFloat) {
@@ -88,14 +139,13 @@ TEST_F(DrawArraysTest, AlphaFollowsLifeAndTheVisibleAge) {
     float alpha;
   };
   const Case cases[] = {
-      {10, 100, 91, 0.0f},      // age 9: still hidden
-      {10, 100, 90, 0.9f},      // age 10: visible (strictly-less test)
-      {1, 100, 99, 0.99f},      // every drawn particle has age 1 or more
-      {0, 100, 100, 1.0f},      // age 0 shows at 0 or below
-      {-5, 100, 100, 1.0f},     // signed comparison
-      {101, 100, 0, 0.0f},      // above maxLife: never visible
-      {101, 100, 50, 0.0f},
-      {0, 100, 0, 0.0f},        // life 0: alpha 0 whatever the age rule
+      {10, 100, 91, 0.0f},                      // age 9: still hidden
+      {10, 100, 90, 0.9f},                      // age 10: visible (strictly-less test)
+      {1, 100, 99, 0.99f},                      // every drawn particle has age 1 or more
+      {0, 100, 100, 1.0f},                      // age 0 shows at 0 or below
+      {-5, 100, 100, 1.0f},                     // signed comparison
+      {101, 100, 0, 0.0f},                      // above maxLife: never visible
+      {101, 100, 50, 0.0f}, {0, 100, 0, 0.0f},  // life 0: alpha 0 whatever the age rule
   };
   for (const Case& c : cases) {
     ParticleSystem fresh;
