@@ -84,7 +84,9 @@ struct Floor {
     const float dy = static_cast<float>(static_cast<double>(a.y) - y);
     if (dx == 0.0f && dy == 0.0f) return;
     const double at = std::fabs(std::atan(static_cast<double>(dy) / dx) * math::kDegreesPerRadian);
-    const double phi = dx < 0.0f ? (dy > 0.0f ? 90.0 - at : dy < 0.0f ? 90.0 + at : 270.0 + at)
+    const double phi = dx < 0.0f ? (dy > 0.0f   ? 90.0 - at
+                                    : dy < 0.0f ? 90.0 + at
+                                                : 270.0 + at)
                                  : (dx > 0.0f && dy < 0.0f ? 270.0 - at : 270.0 + at);
     const double radians = phi * math::kRadiansPerDegree;
     const float qx = static_cast<float>(static_cast<float>(a.radius * std::cos(radians)) +
@@ -99,8 +101,10 @@ struct Floor {
     const double factor = a.strengthTimesMass / (dist * dist);
     const auto fx = static_cast<float>(static_cast<float>(nx / length) * factor);
     const auto fy = static_cast<float>(static_cast<float>(ny / length) * factor);
-    velocityX = static_cast<float>(velocityX + static_cast<double>(static_cast<float>(fx * static_cast<double>(a.polarity))));
-    velocityY = static_cast<float>(velocityY + static_cast<double>(static_cast<float>(fy * static_cast<double>(a.polarity))));
+    velocityX = static_cast<float>(
+        velocityX + static_cast<double>(static_cast<float>(fx * static_cast<double>(a.polarity))));
+    velocityY = static_cast<float>(
+        velocityY + static_cast<double>(static_cast<float>(fy * static_cast<double>(a.polarity))));
   }
 
   void step() {

@@ -12,12 +12,12 @@ class Body {
   Body& operator=(const Body&) = default;
   virtual ~Body() = default;
 
-  Vector2 position;          // current position in the simulation plane
-  Vector2 previousPosition;  // position before the latest update
-  Vector2 velocity;          // units added to position by each update
-  float mass = 1.0f;         // read only by the attractor force law, for the attractor
-  int life = 0;              // remaining updates; counts below zero, saturating at INT_MIN
-  int maxLife = 0;           // the life given to the latest init
+  Vector2 position;                   // current position in the simulation plane
+  Vector2 previousPosition;           // position before the latest update
+  Vector2 velocity;                   // units added to position by each update
+  float mass = 1.0f;                  // read only by the attractor force law, for the attractor
+  int life = 0;                       // remaining updates; counts below zero, saturating at INT_MIN
+  int maxLife = 0;                    // the life given to the latest init
   const Colour* colour = &kNoColour;  // shared, never modified through the body
 
   // Places and launches the body; angle in degrees. Allocates nothing: the

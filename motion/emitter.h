@@ -9,21 +9,21 @@
 
 class Emitter : public Body {
  public:
-  float rotationSpeed = 0.0f;          // degrees added to angle per update
-  int emitting = 0;                    // flag: bursts are fired while 1
-  int particlesPerEmission = 0;        // particles per burst, at most
-  int emissionInterval = 0;            // a burst is due when framesSinceEmission exceeds this
-  int framesSinceEmission = 0;         // updates since the last burst
-  float spread = 0.0f;                 // width of the fan, degrees
-  float spreadStart = 0.0f;            // first direction relative to angle: -(spread / 2)
-  float spreadStep = 0.0f;             // degrees between neighbouring directions of a burst
-  float angle = 0.0f;                  // emission direction, degrees (0 along +x, 90 along +y)
-  float particleSpeed = 0.0f;          // centre of the speed range, units per frame
-  float particleSpeedVariation = 0.0f; // half-width of the speed range
-  int particleLife = 0;                // centre of the life range, updates
-  int particleLifeVariation = 0;       // half-width of the life range
+  float rotationSpeed = 0.0f;           // degrees added to angle per update
+  int emitting = 0;                     // flag: bursts are fired while 1
+  int particlesPerEmission = 0;         // particles per burst, at most
+  int emissionInterval = 0;             // a burst is due when framesSinceEmission exceeds this
+  int framesSinceEmission = 0;          // updates since the last burst
+  float spread = 0.0f;                  // width of the fan, degrees
+  float spreadStart = 0.0f;             // first direction relative to angle: -(spread / 2)
+  float spreadStep = 0.0f;              // degrees between neighbouring directions of a burst
+  float angle = 0.0f;                   // emission direction, degrees (0 along +x, 90 along +y)
+  float particleSpeed = 0.0f;           // centre of the speed range, units per frame
+  float particleSpeedVariation = 0.0f;  // half-width of the speed range
+  int particleLife = 0;                 // centre of the life range, updates
+  int particleLifeVariation = 0;        // half-width of the life range
   const Palette* palette = &EmitterSettings::kEmptyPalette;  // shared, never changed
-  EmissionTarget* system = nullptr;    // not owned: supplies the particles
+  EmissionTarget* system = nullptr;                          // not owned: supplies the particles
 
   // Moves the emitter, turns it, counts the update and fires a burst when due.
   void update() override;

@@ -23,25 +23,25 @@ class ParticleSystem final : public EmissionTarget {
     ListLinks links;
   };
 
-  IndexList liveParticles;  // in emission order: emission appends at the end
-  IndexList freePool;       // a stack: the body recycled last is emitted first
+  IndexList liveParticles;             // in emission order: emission appends at the end
+  IndexList freePool;                  // a stack: the body recycled last is emitted first
   std::vector<Attractor*> attractors;  // not owned; act on live particles in this order
   std::vector<Emitter*> emitters;      // not owned
-  Vector2 vectorA;          // the components of init's first vector; nothing reads it
-  Vector2 vectorB;          // the components of init's second vector; nothing reads it
-  int liveCount = 0;        // bodies in liveParticles; shown on screen
-  int capacity = 0;         // pool size given to init
-  int freeCount = 0;        // bodies in freePool; the limit on emission
-  int attractionEnabled = 1;              // flag: attractors act during update
-  std::unique_ptr<Image> image;           // the particle image, kept for the system's life
-  unsigned int textureName = 0;           // GL name of the particle texture
-  float texMaxU = 0.0f;                   // largest s of a quad; 1.0 once the texture is loaded
-  float texMaxV = 0.0f;                   // largest t of a quad; 1.0 once the texture is loaded
-  float particleSize = 4.0f;              // half the edge of a quad at full life
-  float depth = -10.0f;                   // z translation of every particle when drawn
-  float damping = 1.0f;                   // velocity factor per update
+  Vector2 vectorA;                     // the components of init's first vector; nothing reads it
+  Vector2 vectorB;                     // the components of init's second vector; nothing reads it
+  int liveCount = 0;                   // bodies in liveParticles; shown on screen
+  int capacity = 0;                    // pool size given to init
+  int freeCount = 0;                   // bodies in freePool; the limit on emission
+  int attractionEnabled = 1;           // flag: attractors act during update
+  std::unique_ptr<Image> image;        // the particle image, kept for the system's life
+  unsigned int textureName = 0;        // GL name of the particle texture
+  float texMaxU = 0.0f;                // largest s of a quad; 1.0 once the texture is loaded
+  float texMaxV = 0.0f;                // largest t of a quad; 1.0 once the texture is loaded
+  float particleSize = 4.0f;           // half the edge of a quad at full life
+  float depth = -10.0f;                // z translation of every particle when drawn
+  float damping = 1.0f;                // velocity factor per update
   std::array<float, 4> baseColour{0.2f, 0.4f, 1.0f, 0.4f};  // nothing reads it
-  int minVisibleAge = 10;                 // younger particles are drawn fully transparent
+  int minVisibleAge = 10;  // younger particles are drawn fully transparent
 
   // Creates the pool; called once, on a fresh system. Nothing is allocated for
   // particles after it.

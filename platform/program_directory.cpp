@@ -11,7 +11,8 @@ std::optional<std::string> enterProgramDirectory() {
   std::string path(4096, '\0');
   const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
   if (length < 0) return std::string("/proc/self/exe: ") + std::strerror(errno);
-  if (static_cast<std::size_t>(length) >= path.size()) return std::string("/proc/self/exe: path too long");
+  if (static_cast<std::size_t>(length) >= path.size())
+    return std::string("/proc/self/exe: path too long");
   path.resize(static_cast<std::size_t>(length));
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return "/proc/self/exe: " + path + " is not an absolute path";

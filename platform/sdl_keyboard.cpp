@@ -17,12 +17,18 @@ SDL_Keycode sdlKeycodeForKeysym(KeySym keysym) {
   if (keysym >= XK_A && keysym <= XK_Z) return static_cast<SDL_Keycode>(keysym - XK_A + 'a');
   if (keysym >= XK_space && keysym <= XK_asciitilde) return static_cast<SDL_Keycode>(keysym);
   switch (keysym) {
-    case XK_Escape: return SDLK_ESCAPE;
-    case XK_Left: return SDLK_LEFT;
-    case XK_Up: return SDLK_UP;
-    case XK_Right: return SDLK_RIGHT;
-    case XK_Down: return SDLK_DOWN;
-    default: return SDLK_UNKNOWN;
+    case XK_Escape:
+      return SDLK_ESCAPE;
+    case XK_Left:
+      return SDLK_LEFT;
+    case XK_Up:
+      return SDLK_UP;
+    case XK_Right:
+      return SDLK_RIGHT;
+    case XK_Down:
+      return SDLK_DOWN;
+    default:
+      return SDLK_UNKNOWN;
   }
 }
 
@@ -75,19 +81,30 @@ void keysDownNow(unsigned int windowId, std::array<bool, KeyState::kCodes>& down
 }  // namespace
 
 int virtualKeyForScancode(int scancode) {
-  if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return 'A' + (scancode - SDL_SCANCODE_A);
+  if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
+    return 'A' + (scancode - SDL_SCANCODE_A);
   // SDL orders the digit row as on the keyboard: 1 to 9, then 0.
-  if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) return '1' + (scancode - SDL_SCANCODE_1);
+  if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
+    return '1' + (scancode - SDL_SCANCODE_1);
   switch (scancode) {
-    case SDL_SCANCODE_0: return '0';
-    case SDL_SCANCODE_ESCAPE: return key::kEscape;
-    case SDL_SCANCODE_SPACE: return key::kSpace;
-    case SDL_SCANCODE_LEFT: return key::kLeft;
-    case SDL_SCANCODE_UP: return key::kUp;
-    case SDL_SCANCODE_RIGHT: return key::kRight;
-    case SDL_SCANCODE_DOWN: return key::kDown;
-    case SDL_SCANCODE_EQUALS: return key::kEquals;
-    default: return 0;
+    case SDL_SCANCODE_0:
+      return '0';
+    case SDL_SCANCODE_ESCAPE:
+      return key::kEscape;
+    case SDL_SCANCODE_SPACE:
+      return key::kSpace;
+    case SDL_SCANCODE_LEFT:
+      return key::kLeft;
+    case SDL_SCANCODE_UP:
+      return key::kUp;
+    case SDL_SCANCODE_RIGHT:
+      return key::kRight;
+    case SDL_SCANCODE_DOWN:
+      return key::kDown;
+    case SDL_SCANCODE_EQUALS:
+      return key::kEquals;
+    default:
+      return 0;
   }
 }
 
@@ -124,8 +141,8 @@ void SdlKeyboard::pump() {
 
   SDL_Event events[32];
   for (;;) {
-    const int count = SDL_PeepEvents(events, SDL_arraysize(events), SDL_GETEVENT,
-                                     SDL_FIRSTEVENT, SDL_LASTEVENT);
+    const int count =
+        SDL_PeepEvents(events, SDL_arraysize(events), SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
     if (count <= 0) break;
     for (int i = 0; i < count; ++i) {
       const SDL_Event& event = events[i];

@@ -65,12 +65,11 @@ unsigned int uploadTexture(const Image& image, bool mipmapped) {
     const bool sameSize = width == image.width && height == image.height;
     const void* pixels = image.rgba.data();
     if (!sameSize) {
-      gluScaleImage(GL_RGBA, image.width, image.height, GL_UNSIGNED_BYTE, image.rgba.data(),
-                    width, height, GL_UNSIGNED_BYTE, level.data());
+      gluScaleImage(GL_RGBA, image.width, image.height, GL_UNSIGNED_BYTE, image.rgba.data(), width,
+                    height, GL_UNSIGNED_BYTE, level.data());
       pixels = level.data();
     }
-    glTexImage2D(GL_TEXTURE_2D, lod, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 pixels);
+    glTexImage2D(GL_TEXTURE_2D, lod, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     if (!mipmapped || (width == 1 && height == 1)) break;
     if (width > 1) width /= 2;
     if (height > 1) height /= 2;

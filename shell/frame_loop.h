@@ -25,7 +25,7 @@ class FrameOutput {
   virtual ~FrameOutput() = default;
   virtual void beginFrame() {}  // clear colour and depth, identity modelview
   virtual void drawParticles(ParticleSystem&) {}
-  virtual void beginText() {}   // white as the current colour
+  virtual void beginText() {}  // white as the current colour
   virtual void drawOverlay(const std::vector<OverlayLine>&) {}
   virtual void present() {}
 };

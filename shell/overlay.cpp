@@ -47,10 +47,10 @@ const std::vector<OverlayLine>& Overlay::compose(const Scene& scene, int shownFp
   add(8, 8, "%d particles on screen", scene.system.liveCount);
   if (showHelp == 0) return lines_;
 
-  const double reals[8] = {scene.system.depth,       scene.settings.particleSpeed,
-                           scene.settings.spread,    scene.emitter.rotationSpeed,
+  const double reals[8] = {scene.system.depth,        scene.settings.particleSpeed,
+                           scene.settings.spread,     scene.emitter.rotationSpeed,
                            scene.system.particleSize, 0.0,
-                           scene.attractor1.mass,    scene.attractor1.radius};
+                           scene.attractor1.mass,     scene.attractor1.radius};
   for (int i = 0; i < 12; ++i) {
     const int y = 75 + 15 * i;
     switch (kHelp[i].value) {

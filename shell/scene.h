@@ -12,9 +12,9 @@
 #include "motion/emitter_settings.h"
 #include "particles/particle_system.h"
 
-inline constexpr int kScreenWidth = 800;   // pixels, of the window or the fullscreen mode
+inline constexpr int kScreenWidth = 800;  // pixels, of the window or the fullscreen mode
 inline constexpr int kScreenHeight = 600;
-inline constexpr int kScreenDepth = 32;    // bits per pixel of the fullscreen mode
+inline constexpr int kScreenDepth = 32;       // bits per pixel of the fullscreen mode
 inline constexpr float kFieldOfView = 45.0f;  // vertical, degrees
 inline constexpr float kNearPlane = 2.0f;
 inline constexpr float kFarPlane = 100.0f;

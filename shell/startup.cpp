@@ -23,9 +23,12 @@ DisplayOpening openDisplay(bool fullscreen) {
   request.title = kApplicationTitle;
   DisplayOpening opened = ::openDisplay(request);
   switch (opened.failure) {
-    case DisplayFailure::kNone: break;
-    case DisplayFailure::kMode: fatalError("Unable to set display mode: " + opened.reason);
-    case DisplayFailure::kContext: fatalError("Unable to create GL Context: " + opened.reason);
+    case DisplayFailure::kNone:
+      break;
+    case DisplayFailure::kMode:
+      fatalError("Unable to set display mode: " + opened.reason);
+    case DisplayFailure::kContext:
+      fatalError("Unable to create GL Context: " + opened.reason);
   }
   return opened;
 }

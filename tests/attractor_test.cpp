@@ -42,9 +42,14 @@ Vector2 model(const Attractor& a, Vector2 p) {
   const float dy = static_cast<float>(T(a.position.y) - T(p.y));
   const T t = T(dy) / T(dx);
   const T at = std::fabs(std::atan(t) * kDeg);
-  T phi = dx < 0 && dy > 0 ? 90 - at : dx < 0 && dy < 0 ? 90 + at : dx > 0 && dy < 0 ? 270 - at : 270 + at;
-  const float px = static_cast<float>(T(static_cast<float>(T(a.radius) * std::cos(phi * kRad))) + T(a.position.x));
-  const float py = static_cast<float>(T(static_cast<float>(T(a.radius) * std::sin(phi * kRad))) + T(a.position.y));
+  T phi = dx < 0 && dy > 0   ? 90 - at
+          : dx < 0 && dy < 0 ? 90 + at
+          : dx > 0 && dy < 0 ? 270 - at
+                             : 270 + at;
+  const float px = static_cast<float>(T(static_cast<float>(T(a.radius) * std::cos(phi * kRad))) +
+                                      T(a.position.x));
+  const float py = static_cast<float>(T(static_cast<float>(T(a.radius) * std::sin(phi * kRad))) +
+                                      T(a.position.y));
   const T ux = T(px) - T(p.x), uy = T(py) - T(p.y);
   const T dist = std::sqrt(ux * ux + uy * uy);
   const float nx = static_cast<float>(ux), ny = static_cast<float>(uy);
@@ -86,10 +91,10 @@ TEST(Attractor, ZeroComponentRowsOfThePhiTable) {
     bool pullsRight, pullsUp;
   };
   const Case cases[] = {
-      {0, 5, true, false},    // dx = 0, dy < 0: phi 360, pull point (1, 0)
-      {0, -5, true, true},    // dx = 0, dy > 0: phi 360 as well
-      {5, 0, false, false},   // dx < 0, dy = 0: phi 270, pull point (0, -1)
-      {-5, 0, true, false},   // dx > 0, dy = 0: phi 270
+      {0, 5, true, false},   // dx = 0, dy < 0: phi 360, pull point (1, 0)
+      {0, -5, true, true},   // dx = 0, dy > 0: phi 360 as well
+      {5, 0, false, false},  // dx < 0, dy = 0: phi 270, pull point (0, -1)
+      {-5, 0, true, false},  // dx > 0, dy = 0: phi 270
   };
   for (const Case& c : cases) {
     const Vector2 got = pull(a, vec(c.px, c.py));

@@ -94,7 +94,8 @@ TEST_F(EmitterTest, DrawsSpeedLifeAndColourInThatOrder) {
   for (int i = 0; i < 11; ++i) emitter.update();
   rng::restart();
   for (const auto& e : target.emissions) {
-    const double speed = rng::real(0.01f - static_cast<double>(0.2f), 0.01f + static_cast<double>(0.2f));
+    const double speed =
+        rng::real(0.01f - static_cast<double>(0.2f), 0.01f + static_cast<double>(0.2f));
     const int life = rng::integer(480, 520);
     const auto index = static_cast<std::size_t>(rng::real(0.0, 3.0));
     EXPECT_EQ(e.speed, speed);

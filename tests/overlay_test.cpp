@@ -62,16 +62,15 @@ TEST_F(OverlayTest, RealsShowEveryDigitOfTheirFloat) {
     const char* shown;
   };
   const Case cases[] = {
-      {123456789.0f, "123456792."},   // nine digits before the point keep the point
-      {1.49011612e-08f, "1.49011612e-08"},
-      {-0.0f, "-0.00000000"},
-      {0.0001f, "9.99999975e-05"},
-      {1e9f, "1.00000000e+09"},
+      {123456789.0f, "123456792."},  // nine digits before the point keep the point
+      {1.49011612e-08f, "1.49011612e-08"}, {-0.0f, "-0.00000000"},
+      {0.0001f, "9.99999975e-05"},         {1e9f, "1.00000000e+09"},
   };
   for (const Case& c : cases) {
     scene.system.depth = c.value;
     const std::string line(overlay.compose(scene, 0, 1)[2].text);
-    EXPECT_EQ(line, std::string("Up/Down: Move emitter away from/towards the camera (") + c.shown + ")");
+    EXPECT_EQ(line,
+              std::string("Up/Down: Move emitter away from/towards the camera (") + c.shown + ")");
   }
 }
 

@@ -73,7 +73,8 @@ TEST(Scene, SetUpInOrderWithItsTwoLogLines) {
 
 TEST(Scene, SixPalettes) {
   const std::size_t sizes[6] = {3, 4, 4, 4, 3, 1};
-  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(kPalettes[i].size(), sizes[i]) << "palette " << i + 1;
+  for (std::size_t i = 0; i < 6; ++i)
+    EXPECT_EQ(kPalettes[i].size(), sizes[i]) << "palette " << i + 1;
   EXPECT_EQ(kPalettes[0][2], (Colour{0.2f, 0.8f, 1.0f}));
   EXPECT_EQ(kPalettes[3][0], (Colour{1.0f, 0.0f, 1.0f}));
   EXPECT_EQ(kPalettes[5][0], (Colour{0.6f, 0.6f, 0.6f}));

@@ -1,11 +1,11 @@
 // The trace tool's contract seen from outside: exit statuses, stderr and stdout.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -90,9 +90,10 @@ TEST(TraceTool, ZeroFramesPrintsTheSetUpStateWithoutText) {
 TEST(TraceTool, TextLinesOfTheLastFrame) {
   const Outcome run = trace("11", "3 down 72\n4 up 72\n");
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.out.find("\ntext 704 576 FPS : 0\ntext 8 8 10 particles on screen\n"
-                         "text 8 75 Up/Down: Move emitter away from/towards the camera (-80.0000000)\n"),
-            std::string::npos);
+  EXPECT_NE(
+      run.out.find("\ntext 704 576 FPS : 0\ntext 8 8 10 particles on screen\n"
+                   "text 8 75 Up/Down: Move emitter away from/towards the camera (-80.0000000)\n"),
+      std::string::npos);
   EXPECT_NE(run.out.find("\ntext 8 240 1/2/3/4/5: Change palette\n"), std::string::npos);
 }
 

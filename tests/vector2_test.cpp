@@ -56,8 +56,8 @@ TEST(Vector2, ClampLimitsFromAboveThenBelow) {
   for (const Case& c : cases) {
     Vector2 v = vec(c.x, c.y);
     v.clamp(c.upper, c.lower);
-    SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ") clamp(" << c.upper << ", "
-                                    << c.lower << ")");
+    SCOPED_TRACE(testing::Message()
+                 << "(" << c.x << ", " << c.y << ") clamp(" << c.upper << ", " << c.lower << ")");
     expectVec(v, c.wantX, c.wantY);
   }
 }

@@ -39,13 +39,12 @@ void printState(const Scene& scene, long long completed, const Overlay& overlay)
   std::printf("system %d %d %d %d %d %.9g %.9g %.9g\n", s.liveCount, s.freeCount, s.capacity,
               s.attractionEnabled, s.minVisibleAge, wide(s.particleSize), wide(s.depth),
               wide(s.damping));
-  std::printf(
-      "emitter %.9g %.9g %.9g %.9g %d %d %d %d %.9g %.9g %.9g %.9g %.9g %d %d %d\n",
-      wide(e.position.x), wide(e.position.y), wide(e.angle), wide(e.rotationSpeed), e.emitting,
-      e.framesSinceEmission, e.particlesPerEmission, e.emissionInterval, wide(e.spread),
-      wide(e.spreadStart), wide(e.spreadStep), wide(e.particleSpeed),
-      wide(e.particleSpeedVariation), e.particleLife, e.particleLifeVariation,
-      paletteNumber(e.palette));
+  std::printf("emitter %.9g %.9g %.9g %.9g %d %d %d %d %.9g %.9g %.9g %.9g %.9g %d %d %d\n",
+              wide(e.position.x), wide(e.position.y), wide(e.angle), wide(e.rotationSpeed),
+              e.emitting, e.framesSinceEmission, e.particlesPerEmission, e.emissionInterval,
+              wide(e.spread), wide(e.spreadStart), wide(e.spreadStep), wide(e.particleSpeed),
+              wide(e.particleSpeedVariation), e.particleLife, e.particleLifeVariation,
+              paletteNumber(e.palette));
   std::printf("settings %d %d %.9g %.9g %.9g %d %d %d\n", c.particlesPerEmission,
               c.emissionInterval, wide(c.spread), wide(c.particleSpeed),
               wide(c.particleSpeedVariation), c.particleLife, c.particleLifeVariation,
@@ -56,10 +55,10 @@ void printState(const Scene& scene, long long completed, const Overlay& overlay)
                 wide(a->maxForce), wide(a->polarity));
   }
   forEachLive(s, [](const Body& p) {
-    std::printf("particle %.9g %.9g %.9g %.9g %.9g %.9g %d %d %.9g %.9g %.9g\n",
-                wide(p.position.x), wide(p.position.y), wide(p.previousPosition.x),
-                wide(p.previousPosition.y), wide(p.velocity.x), wide(p.velocity.y), p.life,
-                p.maxLife, wide((*p.colour)[0]), wide((*p.colour)[1]), wide((*p.colour)[2]));
+    std::printf("particle %.9g %.9g %.9g %.9g %.9g %.9g %d %d %.9g %.9g %.9g\n", wide(p.position.x),
+                wide(p.position.y), wide(p.previousPosition.x), wide(p.previousPosition.y),
+                wide(p.velocity.x), wide(p.velocity.y), p.life, p.maxLife, wide((*p.colour)[0]),
+                wide((*p.colour)[1]), wide((*p.colour)[2]));
   });
   if (completed == 0) return;
   for (const OverlayLine& line : overlay.lines()) {

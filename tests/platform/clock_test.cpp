@@ -1,8 +1,8 @@
+#include "platform/clock.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
-
-#include "platform/clock.h"
 
 namespace {
 
@@ -32,20 +32,19 @@ constexpr std::uint32_t kMax = 0xFFFFFFFFu;
 
 INSTANTIATE_TEST_SUITE_P(
     Boundaries, ElapsedMoreThanTest,
-    testing::Values(
-        ElapsedCase{"Zero", 0, 0, false},
-        ElapsedCase{"ExactlyTheLimitIsNotMore", 5000, 6001, false},
-        ElapsedCase{"OneMoreThanTheLimit", 5000, 6002, true},
-        // Where start + 1001 would pass the signed 32-bit maximum.
-        ElapsedCase{"BelowSigned31BitEdgeNotYet", k2p31 - 500, k2p31 + 501, false},
-        ElapsedCase{"AcrossSigned31BitEdge", k2p31 - 500, k2p31 + 502, true},
-        ElapsedCase{"JustAfterSigned31BitEdge", k2p31 - 1, k2p31 + 10, false},
-        // Where the 32-bit reading itself wraps to 0.
-        ElapsedCase{"BeforeWrapNotYet", kMax - 499, 501, false},
-        ElapsedCase{"AcrossWrap", kMax - 499, 502, true},
-        ElapsedCase{"StartAtMaximum", kMax, 1001, true},
-        ElapsedCase{"StartAtMaximumNotYet", kMax, 1000, false},
-        ElapsedCase{"LongAfterWrap", kMax - 10, 100000, true}),
+    testing::Values(ElapsedCase{"Zero", 0, 0, false},
+                    ElapsedCase{"ExactlyTheLimitIsNotMore", 5000, 6001, false},
+                    ElapsedCase{"OneMoreThanTheLimit", 5000, 6002, true},
+                    // Where start + 1001 would pass the signed 32-bit maximum.
+                    ElapsedCase{"BelowSigned31BitEdgeNotYet", k2p31 - 500, k2p31 + 501, false},
+                    ElapsedCase{"AcrossSigned31BitEdge", k2p31 - 500, k2p31 + 502, true},
+                    ElapsedCase{"JustAfterSigned31BitEdge", k2p31 - 1, k2p31 + 10, false},
+                    // Where the 32-bit reading itself wraps to 0.
+                    ElapsedCase{"BeforeWrapNotYet", kMax - 499, 501, false},
+                    ElapsedCase{"AcrossWrap", kMax - 499, 502, true},
+                    ElapsedCase{"StartAtMaximum", kMax, 1001, true},
+                    ElapsedCase{"StartAtMaximumNotYet", kMax, 1000, false},
+                    ElapsedCase{"LongAfterWrap", kMax - 10, 100000, true}),
     [](const testing::TestParamInfo<ElapsedCase>& info) { return info.param.name; });
 
 // A measuring interval of about a second, run as the frame-rate code runs it: the

@@ -1,14 +1,14 @@
 // setProjection and initGLState on an offscreen Mesa context: the state they leave
 // is read back from GL itself.
 
+#include "shell/gl_setup.h"
+
 #include <GL/gl.h>
 #include <GL/osmesa.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
-
-#include "shell/gl_setup.h"
 
 namespace {
 
@@ -33,8 +33,22 @@ class GlSetupTest : public testing::Test {
 std::vector<double> perspective(double aspect) {
   const double f = 1.0 / std::tan(45.0 / 2.0 * 3.141592653589793 / 180.0);
   const double n = 2.0, far = 100.0;
-  return {f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, (far + n) / (n - far), -1, 0, 0,
-          2 * far * n / (n - far), 0};
+  return {f / aspect,
+          0,
+          0,
+          0,
+          0,
+          f,
+          0,
+          0,
+          0,
+          0,
+          (far + n) / (n - far),
+          -1,
+          0,
+          0,
+          2 * far * n / (n - far),
+          0};
 }
 
 TEST_F(GlSetupTest, ProjectionUsesTheRealAspectRatio) {

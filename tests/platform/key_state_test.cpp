@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/key_state.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

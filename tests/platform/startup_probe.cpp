@@ -5,7 +5,6 @@
 
 #include <GL/gl.h>
 #include <SDL.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -67,7 +66,8 @@ void dumpState(Keyboard&, Clock&) {
   std::fprintf(out, "resizable %d\n", (flags & SDL_WINDOW_RESIZABLE) ? 1 : 0);
   SDL_DisplayMode mode;
   if (SDL_GetWindowDisplayMode(window, &mode) == 0)
-    std::fprintf(out, "mode %d %d %d\n", mode.w, mode.h, static_cast<int>(SDL_BITSPERPIXEL(mode.format)));
+    std::fprintf(out, "mode %d %d %d\n", mode.w, mode.h,
+                 static_cast<int>(SDL_BITSPERPIXEL(mode.format)));
   std::fclose(out);
 }
 

@@ -44,8 +44,8 @@ int closeWindow(Display* display, const char* id) {
 }
 
 int otherWindow(Display* display) {
-  const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 200, 200, 0,
-                                            0, 0);
+  const Window window =
+      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 200, 200, 0, 0, 0);
   XStoreName(display, window, "other client");
   XSelectInput(display, window, ExposureMask);
   XMapWindow(display, window);

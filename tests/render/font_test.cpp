@@ -1,9 +1,9 @@
-#include "platform/font8x16.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
+
+#include "platform/font8x16.h"
 
 namespace {
 

@@ -153,7 +153,10 @@ TEST_F(UploadCalls, LevelsAndSizes) {
     std::vector<std::pair<int, int>> levels;
   };
   const Case cases[] = {
-      {100, 60, 1 << 20, true,
+      {100,
+       60,
+       1 << 20,
+       true,
        {{128, 64}, {64, 32}, {32, 16}, {16, 8}, {8, 4}, {4, 2}, {2, 1}, {1, 1}}},
       // Refused sizes are halved on every side above 1 until accepted.
       {100, 60, 32, true, {{32, 16}, {16, 8}, {8, 4}, {4, 2}, {2, 1}, {1, 1}}},

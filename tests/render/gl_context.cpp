@@ -6,11 +6,16 @@
 
 OffscreenGl::OffscreenGl(int width, int height)
     : width_(width), height_(height), buffer_(static_cast<std::size_t>(width) * height * 4) {
-  const int attributes[] = {OSMESA_FORMAT,     OSMESA_RGBA,
-                            OSMESA_DEPTH_BITS, 24,
-                            OSMESA_PROFILE,    OSMESA_COMPAT_PROFILE,
-                            OSMESA_CONTEXT_MAJOR_VERSION, 2,
-                            OSMESA_CONTEXT_MINOR_VERSION, 1,
+  const int attributes[] = {OSMESA_FORMAT,
+                            OSMESA_RGBA,
+                            OSMESA_DEPTH_BITS,
+                            24,
+                            OSMESA_PROFILE,
+                            OSMESA_COMPAT_PROFILE,
+                            OSMESA_CONTEXT_MAJOR_VERSION,
+                            2,
+                            OSMESA_CONTEXT_MINOR_VERSION,
+                            1,
                             0};
   context_ = OSMesaCreateContextAttribs(attributes, nullptr);
   ok_ = context_ != nullptr &&

@@ -90,8 +90,8 @@ TEST_F(ParticlePixels, HiddenParticlesLeaveTheFrameUnchanged) {
   const std::vector<std::uint8_t> before = gl.readFrame();
   system.particleSize = 3.0f;
   system.minVisibleAge = 10;
-  add(0.0f, 0.0f, 100, 91);   // age 9
-  add(1.0f, 1.0f, 100, 0);    // life 0
+  add(0.0f, 0.0f, 100, 91);  // age 9
+  add(1.0f, 1.0f, 100, 0);   // life 0
   system.draw();
   EXPECT_EQ(gl.readFrame(), before);
 

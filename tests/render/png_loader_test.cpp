@@ -1,5 +1,3 @@
-#include "platform/png_image.h"
-
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/stat.h>
@@ -7,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/png_image.h"
 #include "tests/render/png_writer.h"
 
 namespace {
 
-std::string tempPath(const std::string& name) { return ::testing::TempDir() + "png_loader_" + name; }
+std::string tempPath(const std::string& name) {
+  return ::testing::TempDir() + "png_loader_" + name;
+}
 
 int channelsOf(int colourType) {
   switch (colourType) {
@@ -240,7 +241,8 @@ TEST(PngLoader, NamesTheReason) {
   writeBytes(text, {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g', '!'});
   const std::string cut = tempPath("cut.png");
   const std::vector<std::uint8_t> good = goodPng();
-  writeBytes(cut, std::vector<std::uint8_t>(good.begin(), good.begin() + findChunk(good, "IDAT") + 12));
+  writeBytes(cut,
+             std::vector<std::uint8_t>(good.begin(), good.begin() + findChunk(good, "IDAT") + 12));
 
   const struct {
     std::string path;
@@ -314,8 +316,14 @@ TEST(ParticleImage, IsASoftRoundWhiteGlow) {
   }
   EXPECT_GE(alpha(n / 2, n / 2), 250);
   // Nothing at the rim or beyond it: the corners and the middle of each edge.
-  for (const auto& [x, y] : {std::pair{0, 0}, {n - 1, 0}, {0, n - 1}, {n - 1, n - 1},
-                             {0, n / 2}, {n / 2, 0}, {n - 1, n / 2}, {n / 2, n - 1}}) {
+  for (const auto& [x, y] : {std::pair{0, 0},
+                             {n - 1, 0},
+                             {0, n - 1},
+                             {n - 1, n - 1},
+                             {0, n / 2},
+                             {n / 2, 0},
+                             {n - 1, n / 2},
+                             {n / 2, n - 1}}) {
     EXPECT_EQ(alpha(x, y), 0) << x << "," << y;
   }
   // Round: the same falloff along a row and along a column; soft: alpha never

@@ -50,8 +50,7 @@ std::vector<std::uint8_t> pngBytes(const PngPicture& picture) {
   const int perPixel = channels(picture.colourType);
   const bool wide = picture.bitDepth == 16;
   // Samples below 8 bits go one to a byte; png_set_packing packs them.
-  const std::size_t rowBytes =
-      static_cast<std::size_t>(picture.width) * perPixel * (wide ? 2 : 1);
+  const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * perPixel * (wide ? 2 : 1);
   std::vector<png_byte> pixels(rowBytes * picture.height);
   for (std::size_t i = 0; i < picture.samples.size(); ++i) {
     const int v = picture.samples[i];
@@ -67,8 +66,8 @@ std::vector<std::uint8_t> pngBytes(const PngPicture& picture) {
 
   std::vector<png_color> palette;
   for (const auto& c : picture.palette) {
-    palette.push_back({static_cast<png_byte>(c[0]), static_cast<png_byte>(c[1]),
-                       static_cast<png_byte>(c[2])});
+    palette.push_back(
+        {static_cast<png_byte>(c[0]), static_cast<png_byte>(c[1]), static_cast<png_byte>(c[2])});
   }
   std::vector<png_byte> alpha(picture.paletteAlpha.begin(), picture.paletteAlpha.end());
   png_color_16 transparent{};
@@ -103,7 +102,8 @@ std::vector<std::uint8_t> pngBytes(const PngPicture& picture) {
 
 void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 bool writePng(const std::string& path, const PngPicture& picture) {

@@ -76,8 +76,8 @@ void glGenTextures(GLsizei n, GLuint* textures) {
   record("glGenTextures", {double(n)});
   for (GLsizei i = 0; i < n; ++i) textures[i] = recording_gl::model().nextName++;
 }
-void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
-                  GLsizei height, GLint border, GLenum format, GLenum type, const GLvoid* pixels) {
+void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
+                  GLint border, GLenum format, GLenum type, const GLvoid* pixels) {
   record("glTexImage2D",
          {double(target), double(level), double(internalFormat), double(width), double(height),
           double(border), double(format), double(type)},
@@ -91,8 +91,8 @@ void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei widt
 }
 void glGetTexLevelParameteriv(GLenum target, GLint level, GLenum pname, GLint* params) {
   record("glGetTexLevelParameteriv", {double(target), double(level), double(pname)});
-  *params = (target == GL_PROXY_TEXTURE_2D && level == 0 && pname == GL_TEXTURE_WIDTH) ? proxyWidth
-                                                                                       : 0;
+  *params =
+      (target == GL_PROXY_TEXTURE_2D && level == 0 && pname == GL_TEXTURE_WIDTH) ? proxyWidth : 0;
 }
 GLint gluScaleImage(GLenum format, GLsizei wIn, GLsizei hIn, GLenum typeIn, const void* dataIn,
                     GLsizei wOut, GLsizei hOut, GLenum typeOut, GLvoid* dataOut) {

@@ -46,15 +46,14 @@ class TextDrawer : public ::testing::Test {
         const int cell = px >= x ? (px - x) / kFontCellWidth : -1;
         bool on = false;
         if (cell >= 0 && cell < static_cast<int>(text.size())) {
-          on = fontPixel(static_cast<unsigned char>(text[cell]), (px - x) % kFontCellWidth,
-                         top - y);
+          on =
+              fontPixel(static_cast<unsigned char>(text[cell]), (px - x) % kFontCellWidth, top - y);
         }
         const std::uint8_t* p = &frame[(static_cast<std::size_t>(row) * kWidth + px) * 4];
         const Rgba actual{p[0], p[1], p[2], 0};
         if (!near(actual, on ? colour : Rgba{0, 0, 0, 0}) && ++wrong <= 5) {
-          ADD_FAILURE() << "pixel (" << px << ", " << top << ") should be "
-                        << (on ? "lit" : "dark") << ", is " << actual[0] << "," << actual[1]
-                        << "," << actual[2];
+          ADD_FAILURE() << "pixel (" << px << ", " << top << ") should be " << (on ? "lit" : "dark")
+                        << ", is " << actual[0] << "," << actual[1] << "," << actual[2];
         }
       }
     }
@@ -74,7 +73,11 @@ TEST_F(TextDrawer, LightsExactlyTheGlyphPixelsInTheCurrentColour) {
 }
 
 TEST_F(TextDrawer, OtherCharactersAreEmptyCells) {
-  const std::string text = "A\tB\x01" "C\xc8" "D\x7f" "E";
+  const std::string text =
+      "A\tB\x01"
+      "C\xc8"
+      "D\x7f"
+      "E";
   glColor3f(1.0f, 1.0f, 1.0f);
   drawText(text, 0, 30);
   expectText(text, 0, 30, {255, 255, 255, 0});
@@ -120,9 +123,8 @@ struct GlState {
     return s;
   }
   bool operator==(const GlState& o) const {
-    return projection == o.projection && modelview == o.modelview &&
-           matrixMode == o.matrixMode && binding == o.binding && envMode == o.envMode &&
-           enables == o.enables;
+    return projection == o.projection && modelview == o.modelview && matrixMode == o.matrixMode &&
+           binding == o.binding && envMode == o.envMode && enables == o.enables;
   }
 };
 

@@ -95,14 +95,14 @@ TEST_F(ParticleTexture, APowerOfTwoTextureHoldsTheWholeImage) {
     int x, y;
     Rgba colour;
   } probes[] = {
-      {1, 1, {255, 0, 0, 255}},     {126, 1, {0, 255, 0, 255}},
-      {1, 62, {0, 0, 255, 255}},    {126, 62, {255, 255, 255, 255}},
-      {61, 10, {255, 0, 0, 255}},   {66, 10, {0, 255, 0, 255}},
-      {10, 30, {255, 0, 0, 255}},   {10, 33, {0, 0, 255, 255}},
+      {1, 1, {255, 0, 0, 255}},        {126, 1, {0, 255, 0, 255}}, {1, 62, {0, 0, 255, 255}},
+      {126, 62, {255, 255, 255, 255}}, {61, 10, {255, 0, 0, 255}}, {66, 10, {0, 255, 0, 255}},
+      {10, 30, {255, 0, 0, 255}},      {10, 33, {0, 0, 255, 255}},
   };
   for (const auto& p : probes) {
     const Rgba t = texel(level0, 128, p.x, p.y);
-    EXPECT_TRUE(near(t, p.colour)) << p.x << "," << p.y << ": " << t[0] << " " << t[1] << " " << t[2];
+    EXPECT_TRUE(near(t, p.colour))
+        << p.x << "," << p.y << ": " << t[0] << " " << t[1] << " " << t[2];
     EXPECT_EQ(texel(level0, 128, p.x, p.y)[3], 255);
   }
   // The smallest level is the image's average.
@@ -166,7 +166,8 @@ TEST(ParticleTextureFailure, AMissingOrBrokenFileEndsTheProgram) {
     std::string file;
     std::string message;
   } cases[] = {
-      {"particle2-missing.png", "^Unable to load texture \"particle2-missing.png\": no such file\n$"},
+      {"particle2-missing.png",
+       "^Unable to load texture \"particle2-missing.png\": no such file\n$"},
       {broken, "^Unable to load texture \".*broken_particle.png\": not a PNG file\n$"},
   };
   for (const auto& c : cases) {
