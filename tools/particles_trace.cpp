@@ -1,17 +1,11 @@
 // particles-trace FRAMES [SCRIPT]: runs the demo's frames without a display, with
 // the keys of SCRIPT, and prints the whole state after the last frame.
 
-#include <charconv>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "shell/frame_loop.h"
-#include "shell/scene.h"
-#include "tools/key_script.h"
+#include "tools/scripted_run.h"
 
 namespace {
 
@@ -72,40 +66,31 @@ void printState(const Scene& scene, long long completed, const Overlay& overlay)
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) return usage("expected FRAMES and an optional SCRIPT");
   long long frames = 0;
-  const char* end = argv[1] + std::strlen(argv[1]);
-  const auto parsed = std::from_chars(argv[1], end, frames);
-  if (parsed.ec != std::errc() || parsed.ptr != end || frames < 0) {
+  if (!parseWholeNumber(argv[1], frames) || frames < 0) {
     return usage("FRAMES must be a whole number, 0 or more");
   }
 
   std::vector<KeyEvent> events;
   if (argc == 3) {
-    std::ifstream script(argv[2]);
-    if (!script) return usage((std::string("cannot read the script ") + argv[2]).c_str());
     std::string error;
-    if (!parseKeyScript(script, events, error)) {
-      std::fprintf(stderr, "particles-trace: %s: %s\n", argv[2], error.c_str());
-      return kUsageError;
+    switch (loadKeyScript(argv[2], events, error)) {
+      case ScriptLoad::kLoaded:
+        break;
+      case ScriptLoad::kUnreadable:
+        return usage(error.c_str());
+      case ScriptLoad::kMalformed:
+        std::fprintf(stderr, "particles-trace: %s\n", error.c_str());
+        return kUsageError;
     }
   }
 
-  // The scene holds the 10000-body pool: keep it off the stack.
-  auto scene = std::make_unique<Scene>();
-  setUpScene(*scene, SceneServices{});
-  LoopState loop;
-  Overlay overlay;
-  ScriptedKeyboard keyboard;
-  ScriptedClock clock;
+  ScriptedRun run(events, SceneServices{});
   FrameOutput noDisplay;
-  KeyScriptPlayer player(events);
-
   long long completed = 0;
   for (long long f = 1; f <= frames; ++f) {
-    player.apply(f, keyboard);
-    clock.now = static_cast<std::uint32_t>(16 * f);
-    if (!runFrame(*scene, loop, overlay, keyboard, clock, noDisplay)) break;
+    if (!run.runFrame(f, noDisplay)) break;
     completed = f;
   }
-  printState(*scene, completed, overlay);
+  printState(run.scene(), completed, run.overlay());
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
