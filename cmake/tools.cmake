@@ -1,5 +1,6 @@
 # Tools built from the program's own code: particles-capture saves the frames
-# that particles-trace runs as PNG files, drawn offscreen.
+# that particles-trace runs as PNG files, drawn offscreen; particles-timing is the
+# program with every frame timed.
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(OSMESA REQUIRED IMPORTED_TARGET osmesa)
@@ -19,3 +20,9 @@ target_link_libraries(particles_offscreen PUBLIC PkgConfig::OSMESA)
 add_executable(particles-capture tools/particles_capture.cpp)
 target_link_libraries(particles-capture PRIVATE
   PkgConfig::OSMESA particles_offscreen particles_png_write particles_script particles_frame)
+
+add_library(particles_timing STATIC tools/frame_timing.cpp)
+target_link_libraries(particles_timing PUBLIC particles_shell)
+
+add_executable(particles-timing tools/particles_timing.cpp)
+target_link_libraries(particles-timing PRIVATE particles_timing particles_frame)

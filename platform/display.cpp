@@ -12,6 +12,7 @@ struct DisplayState {
   SDL_GLContext context = nullptr;
   bool syncedToRefresh = false;
   bool paced = true;
+  int refreshRate = 0;      // Hz; 0 until the display is open
   Uint64 framePeriod = 0;   // performance-counter ticks per refresh
   Uint64 nextDeadline = 0;  // when the next frame may be shown; 0 before the first
 };
@@ -63,6 +64,7 @@ void startPacing(DisplayState& s) {
   if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(s.window), &mode) == 0)
     refresh = mode.refresh_rate;
   if (refresh <= 0) refresh = 60;
+  s.refreshRate = refresh;
   s.framePeriod = SDL_GetPerformanceFrequency() / static_cast<Uint64>(refresh);
   s.nextDeadline = 0;
 }
@@ -164,5 +166,7 @@ void setPresentationPaced(bool paced) {
   state().paced = paced;
   state().nextDeadline = 0;
 }
+
+int displayRefreshRate() { return state().refreshRate; }
 
 bool presentationSyncedToRefresh() { return state().syncedToRefresh; }

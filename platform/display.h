@@ -46,6 +46,10 @@ void presentFrame();
 // driver does synchronise with the refresh, that stays in force.
 void setPresentationPaced(bool paced);
 
+// The refresh rate, in Hz, that presentation keeps step with: the display mode's,
+// or 60 when the mode does not tell. 0 before the display is open.
+int displayRefreshRate();
+
 // Whether presentation waits for the vertical refresh in the driver (false under
 // Xvfb and some drivers, where the pacing stands in for it).
 bool presentationSyncedToRefresh();

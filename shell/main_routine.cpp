@@ -8,6 +8,11 @@
 #include "shell/scene.h"
 
 void runMainRoutine(Keyboard& keyboard, Clock& clock) {
+  GlFrameOutput output;
+  runMainRoutineWith(keyboard, clock, output);
+}
+
+void runMainRoutineWith(Keyboard& keyboard, Clock& clock, FrameOutput& output) {
   // The scene holds the 10000-body pool: keep it off the stack.
   const auto scene = std::make_unique<Scene>();
   SceneServices services;
@@ -17,7 +22,6 @@ void runMainRoutine(Keyboard& keyboard, Clock& clock) {
 
   LoopState loop;
   Overlay overlay;
-  GlFrameOutput output;
   while (runFrame(*scene, loop, overlay, keyboard, clock, output)) {
   }
   showPointer();

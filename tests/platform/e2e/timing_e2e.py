@@ -1,0 +1,88 @@
+"""End-to-end checks of the timing tool, each case under an Xvfb of its own:
+    timing_e2e.py CASE
+The tool's path comes from $PARTICLES_TIMING."""
+
+import csv
+import os
+import re
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xsession import Session, TestFailure, check  # noqa: E402
+
+TIMING = os.environ["PARTICLES_TIMING"]
+TITLE = "particles"
+HEADER = ["frame", "controls_us", "update_us", "draw_us", "text_us", "present_us", "frame_us"]
+SUMMARY = re.compile(
+    r"^particles-timing: (\d+) frames, median (\d+\.\d{3}) ms, 99th percentile (\d+\.\d{3}) ms, "
+    r"worst (\d+\.\d{3}) ms, (\d+) missed a refresh \(longer than (\d+\.\d{3}) ms: (\d+) Hz "
+    r"plus (\d+\.\d{3}) ms\)$")
+
+
+def case_run():
+    with Session() as session:
+        # Started elsewhere with a relative name: the file lands where it was started,
+        # although the program works in its own directory.
+        process = session.start([TIMING, "times.csv"], cwd=session.tmp)
+        session.answer(session.find_window(TITLE, dialog=True), "no")
+        window = session.find_window(TITLE, dialog=False)
+        time.sleep(2.0)
+        session.key(window["id"], "Escape")
+        status, out, err = session.finish(process)
+        check(status == 0, f"Escape ended with status {status}; stderr: {err}")
+        check(err == "", f"something on stderr: {err!r}")
+
+        with open(os.path.join(session.tmp, "times.csv"), newline="") as f:
+            rows = list(csv.reader(f))
+        check(rows and rows[0] == HEADER, f"header {rows[:1]}, expected {HEADER}")
+        frames = rows[1:]
+        # About 60 frames a second for two seconds; far fewer means the frames
+        # were not recorded or not run.
+        check(len(frames) >= 30, f"only {len(frames)} frames recorded in about 2 s")
+        totals = []
+        for number, row in enumerate(frames, start=1):
+            check(len(row) == len(HEADER) and row[0] == str(number), f"row {number}: {row}")
+            values = [int(v) for v in row[1:]]
+            check(all(v >= 0 for v in values), f"a negative time in row {number}: {row}")
+            check(sum(values[:5]) <= values[5], f"row {number}: the parts exceed the frame: {row}")
+            totals.append(values[5])
+        check(any(t > 0 for t in totals), "every frame took no time at all")
+
+        lines = out.splitlines()
+        check(len(lines) == 1, f"expected one summary line on stdout, got {out!r}")
+        m = SUMMARY.match(lines[0])
+        check(m is not None, f"summary line {lines[0]!r}")
+        count, median, p99, worst, missed, threshold, rate, leeway = m.groups()
+        check(int(count) == len(frames), f"summary counts {count} frames, the CSV has {len(frames)}")
+        totals.sort()
+        check(float(worst) == totals[-1] / 1000, f"worst {worst} ms, the CSV's longest {totals[-1]} us")
+        check(float(median) <= float(p99) <= float(worst), f"median, 99th and worst out of order: {lines[0]}")
+        check(int(rate) > 0, f"refresh rate {rate} Hz")
+        limit = 1_000_000 / int(rate) + float(leeway) * 1000
+        check(abs(float(threshold) * 1000 - limit) < 1, f"threshold {threshold} ms for {rate} Hz")
+        check(int(missed) == sum(1 for t in totals if t > limit),
+              f"{missed} frames over {threshold} ms, the CSV has another count")
+
+
+def case_usage():
+    # Bad arguments stop the tool before any window opens: no X server needed.
+    for args in (["a.csv", "b.csv"], ["--help"], ["/nonexistent/dir/times.csv"]):
+        result = subprocess.run([TIMING, *args], capture_output=True, text=True, timeout=20,
+                                stdin=subprocess.DEVNULL)
+        check(result.returncode == 2, f"{args}: status {result.returncode}")
+        check(result.stdout == "", f"{args}: something on stdout: {result.stdout!r}")
+        check("usage: particles-timing" in result.stderr, f"{args}: stderr {result.stderr!r}")
+
+
+CASES = {name[len("case_"):]: f for name, f in globals().items() if name.startswith("case_")}
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2 or sys.argv[1] not in CASES:
+        sys.exit(f"usage: timing_e2e.py {'|'.join(CASES)}")
+    try:
+        CASES[sys.argv[1]]()
+    except (TestFailure, subprocess.TimeoutExpired) as failure:
+        sys.exit(f"FAILED: {failure}")
+    print("passed")

@@ -1,0 +1,88 @@
+// particles-timing [CSV]: the particles program itself, with the same start-up,
+// question, display and frames, that times every frame. At Escape it writes one
+// line per frame to CSV (particles-timing.csv in the directory it was started
+// from, when not given) and prints a summary line on standard output.
+
+#include <GL/gl.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "shell/gl_frame_output.h"
+#include "shell/main_routine.h"
+#include "shell/startup.h"
+#include "tools/frame_timing.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr const char* kDefaultCsv = "particles-timing.csv";
+
+// GL queues the drawing and runs most of it inside the buffer swap. Waiting for it
+// after each step charges every step with its own work, at the price of the
+// overlap between the program and the GL that a frame would otherwise have.
+class FinishingGlFrameOutput : public GlFrameOutput {
+ public:
+  void beginFrame() override {
+    GlFrameOutput::beginFrame();
+    glFinish();
+  }
+  void drawParticles(ParticleSystem& system) override {
+    GlFrameOutput::drawParticles(system);
+    glFinish();
+  }
+  void drawOverlay(const std::vector<OverlayLine>& lines) override {
+    GlFrameOutput::drawOverlay(lines);
+    glFinish();
+  }
+};
+
+// Start-up takes a plain function as the main routine; this is what it records into.
+std::vector<FrameTime>* recording = nullptr;
+bool ranFrames = false;
+
+void timedMainRoutine(Keyboard& keyboard, Clock& clock) {
+  FinishingGlFrameOutput display;
+  TimedFrameOutput timed(display, *recording);
+  runMainRoutineWith(keyboard, clock, timed);
+  ranFrames = true;
+}
+
+int usage(const std::string& why) {
+  std::fprintf(stderr, "particles-timing: %s\nusage: particles-timing [CSV]\n", why.c_str());
+  return kUsageError;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 2) return usage("expected at most one argument, the CSV file");
+  const std::string path = argc == 2 ? argv[1] : kDefaultCsv;
+  if (path.empty() || (path[0] == '-' && path.size() > 1)) return usage("no options: " + path);
+
+  // Opened before start-up, which enters the program's directory: a relative name
+  // is taken from where the tool was started, and a file that cannot be written
+  // is reported before any window opens.
+  std::FILE* csv = std::fopen(path.c_str(), "w");
+  if (csv == nullptr) return usage("cannot write " + path + ": " + std::strerror(errno));
+
+  std::vector<FrameTime> frames;
+  frames.reserve(kReservedFrames);
+  recording = &frames;
+  const int status = runStartup(timedMainRoutine);
+
+  const bool written = writeTimingCsv(csv, frames);
+  const bool closed = std::fclose(csv) == 0;
+  if (!written || !closed) {
+    std::fprintf(stderr, "particles-timing: writing %s failed\n", path.c_str());
+    return 1;
+  }
+  if (ranFrames) {
+    std::printf("%s\n", summaryLine(summarize(frames, displayRefreshRate())).c_str());
+  }
+  return status;
+}
