@@ -58,6 +58,17 @@ using UnalignedFloat8 [[gnu::aligned(4), gnu::may_alias]] = Float8;
   store(destination + 8, twice);
 }
 
+// The same with the alpha taken from lane J of a vector, without a round trip
+// through memory.
+template <int J>
+[[gnu::always_inline]] inline void writeColours(float* destination, const Colour& paint,
+                                                const Float4& alphas) {
+  const Float4 rgb{paint[0], paint[1], paint[2], 0.0f};
+  const Float4 rgba = __builtin_shufflevector(rgb, alphas, 0, 1, 2, 4 + J);
+  store(destination, __builtin_shufflevector(rgba, rgba, 0, 1, 2, 3, 0, 1, 2, 3));
+  store(destination + 8, __builtin_shufflevector(rgba, rgba, 0, 1, 2, 3, 0, 1, 2, 3));
+}
+
 }  // namespace
 
 // Where the processor has AVX2 a second copy of the fill uses 32-byte vectors for
@@ -100,12 +111,10 @@ void fillDrawArrays(const ParticleSystem& system, DrawArrays& arrays) {
     // fill, and four of them cost about as much as one. Vector arithmetic rounds
     // each lane exactly as the scalar code below does.
     for (; k + 4 <= n; k += 4) {
-      const Body* quad[4];
-      for (int j = 0; j < 4; ++j) quad[j] = &nodes[order[k + j]].body;
-      const Body& p0 = *quad[0];
-      const Body& p1 = *quad[1];
-      const Body& p2 = *quad[2];
-      const Body& p3 = *quad[3];
+      const Body& p0 = nodes[order[k]].body;
+      const Body& p1 = nodes[order[k + 1]].body;
+      const Body& p2 = nodes[order[k + 2]].body;
+      const Body& p3 = nodes[order[k + 3]].body;
       // Gathered at their own width and widened four at a time; the widening is exact.
       const Double4 life =
           __builtin_convertvector((Int4{p0.life, p1.life, p2.life, p3.life}), Double4);
@@ -126,7 +135,10 @@ void fillDrawArrays(const ParticleSystem& system, DrawArrays& arrays) {
       const Float8 topRight = __builtin_convertvector(
           __builtin_shufflevector(y + s, x + s, 0, 1, 2, 3, 4, 5, 6, 7), Float8);
       writeVertices(vertex, leftBottom, topRight);
-      for (std::size_t j = 0; j < 4; ++j) writeColour(colour + 16 * j, *quad[j]->colour, alpha[j]);
+      writeColours<0>(colour, *p0.colour, alpha);
+      writeColours<1>(colour + 16, *p1.colour, alpha);
+      writeColours<2>(colour + 32, *p2.colour, alpha);
+      writeColours<3>(colour + 48, *p3.colour, alpha);
       vertex += 48;
       colour += 64;
     }
