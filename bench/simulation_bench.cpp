@@ -173,6 +173,11 @@ void benchFloor(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Bytes the fill writes per particle in the steady state: the vertices and the
+// colours. The texture coordinates are the same for every quad and are written
+// once per slot, not once per fill, so the baseline does not write them either.
+constexpr int kFilledBytesPerParticle = (12 + 16) * 4;
+
 void benchFillDrawArrays(benchmark::State& state) {
   SceneAttractors attractors;
   const auto system = filledSystem(static_cast<int>(state.range(0)), attractors);
@@ -183,23 +188,24 @@ void benchFillDrawArrays(benchmark::State& state) {
   for (auto _ : state) {
     fillDrawArrays(*system, arrays);
     benchmark::DoNotOptimize(arrays.vertices.data());
+    benchmark::DoNotOptimize(arrays.colours.data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * state.range(0) * 36 * 4);
+  state.SetBytesProcessed(state.iterations() * state.range(0) * kFilledBytesPerParticle);
 }
 
 // The same bytes, written as plainly as the machine can.
 void benchStreamingWrite(benchmark::State& state) {
   const auto n = static_cast<std::size_t>(state.range(0));
-  std::vector<float> vertices(12 * n), texCoords(8 * n), colours(16 * n);
+  std::vector<float> vertices(12 * n), colours(16 * n);
   for (auto _ : state) {
     std::memset(vertices.data(), 1, vertices.size() * 4);
-    std::memset(texCoords.data(), 1, texCoords.size() * 4);
     std::memset(colours.data(), 1, colours.size() * 4);
     benchmark::DoNotOptimize(vertices.data());
+    benchmark::DoNotOptimize(colours.data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * state.range(0) * 36 * 4);
+  state.SetBytesProcessed(state.iterations() * state.range(0) * kFilledBytesPerParticle);
 }
 
 constexpr int kRepetitions = 5;
