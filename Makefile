@@ -29,8 +29,12 @@ test: build build-asan
 	@ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 	@ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
 
+# The simulation's figures, whole frames on Mesa's software renderer, and the
+# program's resident memory beside a bare window (under an Xvfb of its own).
 bench: build
 	@$(BUILD)/bench/particles-bench
+	@$(BUILD)/bench/particles-frame-bench
+	@python3 bench/memory.py $(BUILD)
 
 # clang-tidy with the committed configuration, and a clang-format check.
 lint: build
