@@ -26,7 +26,7 @@ struct FrameTime {
 
 // Room for an hour at 60 frames per second, reserved up front: the recording
 // allocates nothing per frame until then, and grows geometrically after it.
-inline constexpr std::size_t kReservedFrames = 60 * 60 * 60;
+inline constexpr std::size_t kReservedFrames = std::size_t{60} * 60 * 60;
 
 // Microseconds of std::chrono::steady_clock.
 std::int64_t steadyMicroseconds();

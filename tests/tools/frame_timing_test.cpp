@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,13 +37,13 @@ TEST(TimedFrameOutput, SplitsEachFrameAtTheHooks) {
   TickingOutput inner(now);
   std::vector<FrameTime> frames;
   TimedFrameOutput timed(inner, frames, [&now] { return now; });
-  ParticleSystem* noSystem = nullptr;  // the ticking output never touches it
+  const auto system = std::make_unique<ParticleSystem>();  // handed on, never touched
   const std::vector<OverlayLine> noLines;
   for (int frame = 0; frame < 2; ++frame) {
     now += 40;  // the Escape test and the controls
     timed.beginFrame();
     now += 900;  // the update
-    timed.drawParticles(*noSystem);
+    timed.drawParticles(*system);
     timed.beginText();
     now += 25;  // the frame-rate measurement and the overlay's composition
     timed.drawOverlay(noLines);
