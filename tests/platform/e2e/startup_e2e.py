@@ -7,30 +7,15 @@ import math
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import Session, TestFailure, check, wait_for  # noqa: E402
+from xsession import (TITLE, Session, TestFailure, check, end_with_escape,  # noqa: E402
+                      request_close, start_answered)
 
 PARTICLES = os.environ["PARTICLES"]
 STARTUP_PROBE = os.environ["STARTUP_PROBE"]
 X11_TOOL = os.environ["X11_TOOL"]
-TITLE = "particles"
 WIDTH, HEIGHT = 800, 600
-
-
-def start_answered(session, program, choice, args=(), cwd=None):
-    process = session.start([program, *args], cwd=cwd)
-    session.answer(session.find_window(TITLE, dialog=True), choice)
-    return process
-
-
-def end_with_escape(session, process, window):
-    session.key(window["id"], "Escape")
-    status, out, err = session.finish(process)
-    check(status == 0, f"Escape ended with status {status}; stderr: {err}")
-    check(out == "", f"something on stdout: {out!r}")
-    check(err == "", f"something on stderr: {err!r}")
 
 
 def case_cancel():
@@ -158,10 +143,7 @@ def case_close_request():
     with Session() as session:
         process = start_answered(session, PARTICLES, "no")
         window = session.find_window(TITLE, dialog=False)
-        session.run(X11_TOOL, "close", window["id"])
-        time.sleep(1.0)  # ample time for the program to act on it, had it meant to
-        check(process.poll() is None, "the close request ended the program")
-        check(any(w["id"] == window["id"] for w in session.windows()), "the window went away")
+        request_close(session, process, window, X11_TOOL)
         end_with_escape(session, process, window)
 
 

@@ -15,6 +15,7 @@ import tempfile
 import time
 
 XVFB = shutil.which("Xvfb") or "Xvfb"
+TITLE = "particles"  # of the program's question dialog and of its display
 DIALOG_TYPE = "_NET_WM_WINDOW_TYPE_DIALOG"
 
 _WINDOW_LINE = re.compile(
@@ -214,3 +215,32 @@ class Session:
             self.run("xdotool", "mousemove", "--window", dialog["id"],
                      str(dialog["w"] // 2), str(dialog["h"] - 28))
             self.run("xdotool", "click", "1")
+
+
+# The program under test
+
+
+def start_answered(session, program, choice, args=(), cwd=None):
+    """Starts program and answers its fullscreen question with choice."""
+    process = session.start([program, *args], cwd=cwd)
+    session.answer(session.find_window(TITLE, dialog=True), choice)
+    return process
+
+
+def end_with_escape(session, process, window, timeout=20):
+    """Ends the program with Escape: it must end within timeout seconds, with status
+    0 and without a word on standard output or error in its whole run."""
+    session.key(window["id"], "Escape")
+    status, out, err = session.finish(process, timeout)
+    check(status == 0, f"Escape ended with status {status}; stderr: {err}")
+    check(out == "", f"something on stdout: {out!r}")
+    check(err == "", f"something on stderr: {err!r}")
+
+
+def request_close(session, process, window, x11_tool):
+    """Asks the window to close, as a window manager's close button does; the program
+    must go on running with its window."""
+    session.run(x11_tool, "close", window["id"])
+    time.sleep(1.0)  # ample time for the program to act on it, had it meant to
+    check(process.poll() is None, "the close request ended the program")
+    check(any(w["id"] == window["id"] for w in session.windows()), "the window went away")
