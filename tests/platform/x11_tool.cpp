@@ -5,6 +5,8 @@
 //                          and keeps it until standard input closes
 //   x11_tool watch         prints "create WINDOW WIDTHxHEIGHT" for every top-level
 //                          window created from now on, until standard input closes
+//   x11_tool grab WINDOW OUT.ppm
+//                          writes what WINDOW shows as a binary PPM (8 bits a channel)
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -86,14 +88,57 @@ int watchCreations(Display* display) {
   }
 }
 
+// The shift that brings a channel's mask down to bit 0, and that channel's top value.
+struct Channel {
+  int shift = 0;
+  unsigned long top = 0;
+};
+
+Channel channelOf(unsigned long mask) {
+  Channel channel;
+  if (mask == 0) return channel;
+  while ((mask & 1UL) == 0) {
+    mask >>= 1;
+    ++channel.shift;
+  }
+  channel.top = mask;
+  return channel;
+}
+
+int grabWindow(Display* display, const char* id, const char* path) {
+  const Window window = std::strtoul(id, nullptr, 0);
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes)) fail("no such window");
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (!image) fail("XGetImage failed");
+  std::FILE* out = std::fopen(path, "wb");
+  if (!out) fail("cannot write the picture");
+  std::fprintf(out, "P6\n%d %d\n255\n", image->width, image->height);
+  const Channel channels[3] = {channelOf(image->red_mask), channelOf(image->green_mask),
+                               channelOf(image->blue_mask)};
+  for (int y = 0; y < image->height; ++y) {
+    for (int x = 0; x < image->width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      for (const Channel& c : channels) {
+        const unsigned long value = c.top ? ((pixel >> c.shift) & c.top) * 255 / c.top : 0;
+        std::fputc(static_cast<int>(value), out);
+      }
+    }
+  }
+  XDestroyImage(image);
+  return std::fclose(out) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) fail("usage: x11_tool close WINDOW | window | watch");
+  if (argc < 2) fail("usage: x11_tool close WINDOW | window | watch | grab WINDOW OUT.ppm");
   Display* display = XOpenDisplay(nullptr);
   if (!display) fail("cannot open the display");
   if (std::strcmp(argv[1], "close") == 0 && argc == 3) return closeWindow(display, argv[2]);
   if (std::strcmp(argv[1], "window") == 0) return otherWindow(display);
   if (std::strcmp(argv[1], "watch") == 0) return watchCreations(display);
+  if (std::strcmp(argv[1], "grab") == 0 && argc == 4) return grabWindow(display, argv[2], argv[3]);
   fail("unknown command");
 }

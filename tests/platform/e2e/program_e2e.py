@@ -1,0 +1,329 @@
+"""End-to-end checks of the running program, each case under an Xvfb of its own:
+    program_e2e.py CASE
+xdotool types into the program's window; x11_tool grabs what the window shows, and
+screen_text reads the overlay back with the program's own font. Frame timing under
+a software renderer is loose, so the checks wait for what the keys must lead to
+instead of counting frames. Paths come from $PARTICLES, $X11_TOOL and $SCREEN_TEXT.
+
+    program_e2e.py screenshot OUT.png
+runs the program with its help shown for a few seconds and saves the window as a
+PNG picture (for the README; not a test)."""
+
+import os
+import re
+import struct
+import subprocess
+import sys
+import time
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xsession import (TITLE, Session, TestFailure, check, end_with_escape,  # noqa: E402
+                      request_close, start_answered, wait_for)
+
+PARTICLES = os.environ.get("PARTICLES", "")
+X11_TOOL = os.environ.get("X11_TOOL", "")
+SCREEN_TEXT = os.environ.get("SCREEN_TEXT", "")
+WIDTH, HEIGHT = 800, 600
+
+
+def real(value):
+    """A value as the overlay shows a 32-bit float: widened to double, "%#.9g"."""
+    return "%#.9g" % struct.unpack("f", struct.pack("f", value))[0]
+
+
+# The overlay's text lines: (x, y) of the first cell.
+FPS_AT = (WIDTH - 96, HEIGHT - 24)
+COUNT_AT = (8, 8)
+HELP_AT = [(8, 75 + 15 * i) for i in range(12)]
+HELP_TEXTS = [
+    "Up/Down: Move emitter away from/towards the camera (",
+    "Left/Right arrows: Increase/Decrease particle velocity (",
+    "W/S: Widen/Tighten emission angle (",
+    "A/D: Decrease/Increase emitter rotational velocity (",
+    "Z/X: Decrease/Increase particle size (",
+    "P/L: Increase/Decrease number of particles emitted at a time (",
+    "O/K: Increase/Decrease attractor mass (",
+    "I/J: Increase/Decrease attractor radius (",
+    "SPACE: Toggle emission on and off",
+    "0: Toggle attraction on and off",
+    "=: Toggle repulsion/attraction",
+    "1/2/3/4/5: Change palette",
+]
+
+
+def help_lines(depth=-80.0, speed=0.01, spread=45.0, rotation=0.0, size=1.0, per_burst=10,
+               mass=4.0, radius=10.0):
+    values = [real(depth), real(speed), real(spread), real(rotation), real(size), str(per_burst),
+              real(mass), real(radius)]
+    return [text + values[i] + ")" if i < len(values) else text for i, text in enumerate(HELP_TEXTS)]
+
+
+class Picture:
+    """What the window showed: width x height pixels of three bytes, rows from the top."""
+
+    def __init__(self, path):
+        with open(path, "rb") as f:
+            data = f.read()
+        fields = data.split(maxsplit=4)
+        check(fields[0] == b"P6" and fields[3] == b"255", f"{path} is not an 8-bit PPM")
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self.rgb = fields[4][:self.width * self.height * 3]
+        check(len(self.rgb) == self.width * self.height * 3, f"{path} is cut short")
+
+    def write_png(self, path):
+        def chunk(kind, body):
+            return (struct.pack(">I", len(body)) + kind + body +
+                    struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+        stride = self.width * 3
+        rows = b"".join(b"\0" + self.rgb[y * stride:(y + 1) * stride] for y in range(self.height))
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n" +
+                    chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)) +
+                    chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+class Screen:
+    """The program's window, read back."""
+
+    def __init__(self, session, window):
+        self.session, self.window = session, window
+        self.path = os.path.join(session.tmp, "window.ppm")
+
+    def grab(self):
+        self.session.run(X11_TOOL, "grab", self.window["id"], self.path)
+        picture = Picture(self.path)
+        check((picture.width, picture.height) == (WIDTH, HEIGHT),
+              f"the window shows {picture.width}x{picture.height} pixels")
+        return picture
+
+    def text(self, positions):
+        """Grabs the window and reads the lines of text at positions."""
+        self.grab()
+        args = [str(v) for at in positions for v in at]
+        return self.session.run(SCREEN_TEXT, self.path, *args).split("\n")[:len(positions)]
+
+    def wait_for_text(self, positions, expected, timeout=30):
+        """Waits until the lines at positions read expected; on a timeout, says what
+        they read last."""
+        last = []
+
+        def probe():
+            last[:] = self.text(positions)
+            return last == expected
+        try:
+            wait_for(probe, timeout, "the text")
+        except TestFailure:
+            raise TestFailure(f"the window reads {last}, expected {expected}")
+
+
+def start_window(session):
+    process = start_answered(session, PARTICLES, "no")
+    window = session.find_window(TITLE, dialog=False)
+    return process, window, Screen(session, window)
+
+
+def case_overlay():
+    with Session() as session:
+        process, window, screen = start_window(session)
+        started = time.monotonic()
+        key = lambda name: session.key(window["id"], name)  # noqa: E731
+        key("space")  # emission off: the picture empties, and nothing covers the text
+        key("h")
+        screen.wait_for_text([HELP_AT[5]], [help_lines()[5]])
+        # Each press is one step only when it lands in a frame of its own: wait for it.
+        for name, per_burst in (("p", 11), ("p", 12), ("l", 11)):
+            key(name)
+            screen.wait_for_text([HELP_AT[5]], [help_lines(per_burst=per_burst)[5]])
+        for name in ("equal", "0", "3"):  # controls without a value on screen
+            key(name)
+        time.sleep(max(0.0, started + 2.5 - time.monotonic()))  # past the first measured second
+        screen.wait_for_text(HELP_AT, help_lines(per_burst=11), timeout=10)
+
+        fps, count = screen.text([FPS_AT, COUNT_AT])
+        m = re.fullmatch(r"FPS : (0|[1-9][0-9]*)", fps)
+        check(m is not None, f"the frame-rate line reads {fps!r}")
+        check(int(m.group(1)) > 0, f"two seconds after start the frame-rate line still reads {fps!r}")
+        m = re.fullmatch(r"(0|[1-9][0-9]*) particles on screen", count)
+        check(m is not None and int(m.group(1)) <= 10000, f"the particle line reads {count!r}")
+
+        key("h")
+        screen.wait_for_text(HELP_AT, [""] * 12)
+        end_with_escape(session, process, window, timeout=10)
+
+
+# Colours, normalised to their brightest channel: with additive blending a lone
+# particle's pixel is its colour times a weight, so the ratios survive and the
+# overall brightness does not.
+PALETTE_1 = {"red": (0.8, 0.2, 0.2), "green": (0.2, 0.8, 0.2), "sky blue": (0.2, 0.8, 1.0)}
+PALETTE_2 = {"pure red": (1.0, 0.0, 0.0), "orange": (0.8, 0.5, 0.2), "pink": (0.8, 0.2, 0.5)}
+LIT = 40  # brightest channel of a pixel that counts; dimmer ones are mostly rounding
+NEAR = 0.1  # distance of normalised colours that counts as the same colour
+TEXT_ROWS = 24  # the particle line; the frame-rate line's corner is left out too
+
+
+def normalised(colour):
+    top = max(colour)
+    return tuple(c / top for c in colour)
+
+
+class Census:
+    """The lit pixels of a picture, outside the overlay's lines."""
+
+    def __init__(self, picture, palettes):
+        self.names = {name: normalised(c) for p in palettes for name, c in p.items()}
+        self.near = {name: 0 for name in self.names}
+        self.count = self.soft = 0
+        self.sum_x = self.sum_y = 0
+        self.far = 0  # lit pixels more than 250 pixels from the centre
+        self.least_ratio = 1.0  # smallest dimmest/brightest channel ratio
+        self.red_short = 0  # pixels whose red is below another channel
+        rgb, w = picture.rgb, picture.width
+        for y in range(TEXT_ROWS, FPS_AT[1]):
+            row = y * w * 3
+            for x in range(w):
+                at = row + 3 * x
+                r, g, b = rgb[at], rgb[at + 1], rgb[at + 2]
+                top = max(r, g, b)
+                if top < LIT:
+                    continue
+                self.count += 1
+                self.sum_x += x
+                self.sum_y += y
+                if (x - WIDTH / 2) ** 2 + (y - HEIGHT / 2) ** 2 > 250 ** 2:
+                    self.far += 1
+                if top < 200:
+                    self.soft += 1
+                self.least_ratio = min(self.least_ratio, min(r, g, b) / top)
+                if g > r + 2 or b > r + 2:
+                    self.red_short += 1
+                if top == 255:
+                    continue  # saturated: the ratio is lost
+                n = (r / top, g / top, b / top)
+                for name, c in self.names.items():
+                    if sum((a - e) ** 2 for a, e in zip(n, c)) < NEAR ** 2:
+                        self.near[name] += 1
+
+    def centre(self):
+        return (self.sum_x / self.count, self.sum_y / self.count) if self.count else None
+
+    def __str__(self):
+        return (f"{self.count} lit pixels, centre {self.centre()}, {self.far} far out, "
+                f"{self.soft} soft, least channel ratio {self.least_ratio:.3f}, "
+                f"{self.red_short} with red below green or blue, near {self.near}")
+
+
+def check_glows(census):
+    """Blobs of light around the emitter at the centre, with soft edges."""
+    cx, cy = census.centre()
+    check(abs(cx - WIDTH / 2) < 60 and abs(cy - HEIGHT / 2) < 60,
+          f"the particles are not around the window's centre: {census}")
+    check(census.far < census.count / 20, f"particles far from the centre: {census}")
+    # A glow fades to its rim: a good part of its pixels are neither dark nor bright.
+    check(census.soft > census.count / 4, f"the particles have no soft edges: {census}")
+
+
+def palette_1_only(census):
+    # Every colour of the first palette has a dimmest channel a quarter of its
+    # brightest; sums of them keep that ratio, and the saturation only raises it.
+    return (census.count > 500 and census.least_ratio > 0.15 and
+            all(census.near[name] >= 20 for name in PALETTE_1))
+
+
+def palette_2_only(census):
+    # No colour of the reds has less red than green or blue, nor any sum of them.
+    return (census.count > 500 and census.red_short == 0 and
+            all(census.near[name] >= 20 for name in PALETTE_2))
+
+
+def wait_for_census(screen, accept, timeout, what):
+    last = []
+
+    def probe():
+        census = Census(screen.grab(), [PALETTE_1, PALETTE_2])
+        last[:] = [census]
+        return accept(census)
+    try:
+        wait_for(probe, timeout, what)
+    except TestFailure:
+        raise TestFailure(f"timed out waiting for {what}; last picture: {last[0]}")
+    return last[0]
+
+
+def case_particles():
+    with Session() as session:
+        process, window, screen = start_window(session)
+        census = wait_for_census(screen, palette_1_only, 30,
+                                 "particles in red, green and sky blue only")
+        check_glows(census)
+        # A new palette colours only new particles: the old ones go when their life
+        # (500 frames or so) runs out.
+        session.key(window["id"], "2")
+        census = wait_for_census(screen, palette_2_only, 120,
+                                 "particles in the reds only, after the palette's key")
+        check_glows(census)
+        end_with_escape(session, process, window, timeout=10)
+
+
+LONG_RUN_FRAMES = 3000
+LONG_RUN_LIMIT = 150  # seconds: a slower machine runs fewer frames
+
+
+def case_long_run():
+    """Thousands of frames with every kind of control in use, a close request in the
+    middle, then Escape. Under the sanitizers, LeakSanitizer checks the end: an empty
+    standard error means nothing was lost."""
+    with Session() as session:
+        process, window, screen = start_window(session)
+        key = lambda *names: session.key(window["id"], *names)  # noqa: E731
+        hold = lambda name, seconds: (session.run("xdotool", "keydown", name),  # noqa: E731
+                                      time.sleep(seconds), session.run("xdotool", "keyup", name))
+        key("h")
+        actions = [
+            lambda: key("p", "p"), lambda: key("2"), lambda: hold("w", 0.5),
+            lambda: key("equal"), lambda: hold("d", 0.5), lambda: key("0"),
+            lambda: hold("x", 0.3), lambda: key("5"), lambda: hold("o", 0.3),
+            lambda: request_close(session, process, window, X11_TOOL), lambda: key("space"),
+            lambda: hold("m", 0.2), lambda: key("space"), lambda: hold("Up", 0.3),
+            lambda: key("6"), lambda: hold("Left", 0.3), lambda: key("l"), lambda: key("1"),
+        ]
+        frames, started = 0.0, time.monotonic()
+        last, turn = started, 0
+        while frames < LONG_RUN_FRAMES and last - started < LONG_RUN_LIMIT:
+            actions[turn % len(actions)]()
+            turn += 1
+            time.sleep(1.0)
+            fps = screen.text([FPS_AT])[0]
+            check(re.fullmatch(r"FPS : [0-9]+", fps) is not None, f"the frame-rate line reads {fps!r}")
+            now = time.monotonic()
+            frames += int(fps.split()[-1]) * (now - last)
+            last = now
+        check(process.poll() is None, "the program ended by itself")
+        escaped = time.monotonic()
+        end_with_escape(session, process, window, timeout=30)
+        print(f"about {int(frames)} frames in {last - started:.0f} s; "
+              f"ended {time.monotonic() - escaped:.1f} s after Escape")
+
+
+def screenshot(path):
+    with Session() as session:
+        process, window, screen = start_window(session)
+        session.key(window["id"], "h")
+        time.sleep(5.0)
+        screen.grab().write_png(path)
+        end_with_escape(session, process, window)
+
+
+CASES = {name[len("case_"):]: f for name, f in globals().items() if name.startswith("case_")}
+
+if __name__ == "__main__":
+    try:
+        if len(sys.argv) == 3 and sys.argv[1] == "screenshot":
+            screenshot(sys.argv[2])
+        elif len(sys.argv) == 2 and sys.argv[1] in CASES:
+            CASES[sys.argv[1]]()
+        else:
+            sys.exit(f"usage: program_e2e.py {'|'.join(CASES)} | screenshot OUT.png")
+    except (TestFailure, subprocess.TimeoutExpired) as failure:
+        sys.exit(f"FAILED: {failure}")
+    print("passed")
