@@ -2,6 +2,10 @@
 
 #include "particles/particle_system.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define PARTICLES_FILL_AVX2 1
+#endif
+
 namespace {
 
 // Four or eight floats written with one store (two where the machine has no
@@ -69,13 +73,96 @@ template <int J>
   store(destination + 8, __builtin_shufflevector(rgba, rgba, 0, 1, 2, 3, 0, 1, 2, 3));
 }
 
+// Four lanes widened to double, exactly. GCC turns the portable conversion into
+// two half-width ones and a merge, which costs the quad loop about a tenth of its
+// time; with AVX2 each is one instruction.
+struct PortableWidening {
+  [[gnu::always_inline]] static void widen(const Int4& lanes, Double4& wide) {
+    wide = __builtin_convertvector(lanes, Double4);
+  }
+  [[gnu::always_inline]] static void widen(const Float4& lanes, Double4& wide) {
+    wide = __builtin_convertvector(lanes, Double4);
+  }
+};
+
+#ifdef PARTICLES_FILL_AVX2
+// The instructions themselves: their intrinsics would need this struct, and every
+// function it is inlined into, built for AVX2, and the quad loop is one template
+// for both copies. Only the AVX2 copy reaches them, so the 32-byte operands are
+// always in AVX registers.
+struct Avx2Widening {
+  [[gnu::always_inline]] static void widen(const Int4& lanes, Double4& wide) {
+    asm("vcvtdq2pd %1, %0" : "=x"(wide) : "x"(lanes));
+  }
+  [[gnu::always_inline]] static void widen(const Float4& lanes, Double4& wide) {
+    asm("vcvtps2pd %1, %0" : "=x"(wide) : "x"(lanes));
+  }
+};
+#endif
+
+// The particles of the live order, four at a time, from the start of the arrays.
+struct QuadRun {
+  const ParticleSystem::Node* nodes;
+  const std::int32_t* order;
+  std::size_t count;  // a multiple of 4
+  double size;
+  double minVisibleAge;
+  float* vertex;
+  float* colour;
+};
+
+// Four particles at a time: the division of the remaining life dominates the
+// fill, and four of them cost about as much as one. Vector arithmetic rounds each
+// lane exactly as the scalar code of fillDrawArrays does.
+template <class Widening>
+[[gnu::always_inline]] inline void fillQuads(const QuadRun& run) {
+  const ParticleSystem::Node* nodes = run.nodes;
+  const std::int32_t* order = run.order;
+  const double size = run.size;
+  const double minVisibleAge = run.minVisibleAge;
+  float* vertex = run.vertex;
+  float* colour = run.colour;
+  for (std::size_t k = 0; k < run.count; k += 4) {
+    const Body& p0 = nodes[order[k]].body;
+    const Body& p1 = nodes[order[k + 1]].body;
+    const Body& p2 = nodes[order[k + 2]].body;
+    const Body& p3 = nodes[order[k + 3]].body;
+    // Gathered at their own width and widened four at a time.
+    Double4 life, maxLife, x, y;
+    Widening::widen(Int4{p0.life, p1.life, p2.life, p3.life}, life);
+    Widening::widen(Int4{p0.maxLife, p1.maxLife, p2.maxLife, p3.maxLife}, maxLife);
+    Widening::widen(Float4{p0.position.x, p1.position.x, p2.position.x, p3.position.x}, x);
+    Widening::widen(Float4{p0.position.y, p1.position.y, p2.position.y, p3.position.y}, y);
+    const Double4 zero{}, one{1.0, 1.0, 1.0, 1.0};
+    const auto unborn = maxLife == zero;
+    const Double4 ratio = unborn ? zero : life / (unborn ? one : maxLife);
+    const Double4 s = size * ratio;
+    const auto young = maxLife - life < minVisibleAge;
+    const Float4 alpha = __builtin_convertvector(young ? zero : ratio, Float4);
+    const Float8 leftBottom = __builtin_convertvector(
+        __builtin_shufflevector(x - s, y - s, 0, 1, 2, 3, 4, 5, 6, 7), Float8);
+    const Float8 topRight = __builtin_convertvector(
+        __builtin_shufflevector(y + s, x + s, 0, 1, 2, 3, 4, 5, 6, 7), Float8);
+    writeVertices(vertex, leftBottom, topRight);
+    writeColours<0>(colour, *p0.colour, alpha);
+    writeColours<1>(colour + 16, *p1.colour, alpha);
+    writeColours<2>(colour + 32, *p2.colour, alpha);
+    writeColours<3>(colour + 48, *p3.colour, alpha);
+    vertex += 48;
+    colour += 64;
+  }
+}
+
+void fillQuadsPortable(const QuadRun& run) { fillQuads<PortableWidening>(run); }
+
+#ifdef PARTICLES_FILL_AVX2
+// The same loop with 32-byte vectors for the arithmetic and the stores, where the
+// processor has AVX2. It computes the same IEEE roundings.
+[[gnu::target("avx2")]] void fillQuadsAvx2(const QuadRun& run) { fillQuads<Avx2Widening>(run); }
+#endif
+
 }  // namespace
 
-// Where the processor has AVX2 a second copy of the fill uses 32-byte vectors for
-// its arithmetic and its stores. Both copies compute the same IEEE roundings.
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target_clones("avx2", "default")))
-#endif
 void fillDrawArrays(const ParticleSystem& system, DrawArrays& arrays) {
   const auto n = static_cast<std::size_t>(system.liveCount);
   arrays.vertices.resize(12 * n);
@@ -107,41 +194,19 @@ void fillDrawArrays(const ParticleSystem& system, DrawArrays& arrays) {
   const std::int32_t* order = system.liveOrder();
   std::size_t k = 0;
   if (order) {
-    // Four particles at a time: the division of the remaining life dominates the
-    // fill, and four of them cost about as much as one. Vector arithmetic rounds
-    // each lane exactly as the scalar code below does.
-    for (; k + 4 <= n; k += 4) {
-      const Body& p0 = nodes[order[k]].body;
-      const Body& p1 = nodes[order[k + 1]].body;
-      const Body& p2 = nodes[order[k + 2]].body;
-      const Body& p3 = nodes[order[k + 3]].body;
-      // Gathered at their own width and widened four at a time; the widening is exact.
-      const Double4 life =
-          __builtin_convertvector((Int4{p0.life, p1.life, p2.life, p3.life}), Double4);
-      const Double4 maxLife =
-          __builtin_convertvector((Int4{p0.maxLife, p1.maxLife, p2.maxLife, p3.maxLife}), Double4);
-      const Double4 x = __builtin_convertvector(
-          (Float4{p0.position.x, p1.position.x, p2.position.x, p3.position.x}), Double4);
-      const Double4 y = __builtin_convertvector(
-          (Float4{p0.position.y, p1.position.y, p2.position.y, p3.position.y}), Double4);
-      const Double4 zero{}, one{1.0, 1.0, 1.0, 1.0};
-      const auto unborn = maxLife == zero;
-      const Double4 ratio = unborn ? zero : life / (unborn ? one : maxLife);
-      const Double4 s = size * ratio;
-      const auto young = maxLife - life < minVisibleAge;
-      const Float4 alpha = __builtin_convertvector(young ? zero : ratio, Float4);
-      const Float8 leftBottom = __builtin_convertvector(
-          __builtin_shufflevector(x - s, y - s, 0, 1, 2, 3, 4, 5, 6, 7), Float8);
-      const Float8 topRight = __builtin_convertvector(
-          __builtin_shufflevector(y + s, x + s, 0, 1, 2, 3, 4, 5, 6, 7), Float8);
-      writeVertices(vertex, leftBottom, topRight);
-      writeColours<0>(colour, *p0.colour, alpha);
-      writeColours<1>(colour + 16, *p1.colour, alpha);
-      writeColours<2>(colour + 32, *p2.colour, alpha);
-      writeColours<3>(colour + 48, *p3.colour, alpha);
-      vertex += 48;
-      colour += 64;
+    const QuadRun run{nodes, order, n / 4 * 4, size, minVisibleAge, vertex, colour};
+#ifdef PARTICLES_FILL_AVX2
+    if (__builtin_cpu_supports("avx2")) {
+      fillQuadsAvx2(run);
+    } else {
+      fillQuadsPortable(run);
     }
+#else
+    fillQuadsPortable(run);
+#endif
+    k = run.count;
+    vertex += 12 * k;
+    colour += 16 * k;
   }
   const auto single = [&](const Body& particle) __attribute__((always_inline)) {
     // A body emitted with life 0 has maxLife 0 too; it is drawn like any other
