@@ -86,17 +86,27 @@ struct PortableWidening {
 };
 
 #ifdef PARTICLES_FILL_AVX2
-// The instructions themselves: their intrinsics would need this struct, and every
-// function it is inlined into, built for AVX2, and the quad loop is one template
-// for both copies. Only the AVX2 copy reaches them, so the 32-byte operands are
-// always in AVX registers.
+// GCC gets the instructions themselves: their intrinsics would need this struct,
+// and every function it is inlined into, built for AVX2, while the quad loop is
+// one template for both copies. Only the AVX2 copy reaches them, so the 32-byte
+// operands are always in AVX registers. Clang emits the one instruction for the
+// portable conversion, and checks asm operands against the function's own target.
 struct Avx2Widening {
+#ifdef __clang__
+  [[gnu::always_inline]] static void widen(const Int4& lanes, Double4& wide) {
+    wide = __builtin_convertvector(lanes, Double4);
+  }
+  [[gnu::always_inline]] static void widen(const Float4& lanes, Double4& wide) {
+    wide = __builtin_convertvector(lanes, Double4);
+  }
+#else
   [[gnu::always_inline]] static void widen(const Int4& lanes, Double4& wide) {
     asm("vcvtdq2pd %1, %0" : "=x"(wide) : "x"(lanes));
   }
   [[gnu::always_inline]] static void widen(const Float4& lanes, Double4& wide) {
     asm("vcvtps2pd %1, %0" : "=x"(wide) : "x"(lanes));
   }
+#endif
 };
 #endif
 
