@@ -3,7 +3,8 @@
 xdotool types into the program's window; x11_tool grabs what the window shows, and
 screen_text reads the overlay back with the program's own font. Frame timing under
 a software renderer is loose, so the checks wait for what the keys must lead to
-instead of counting frames. Paths come from $PARTICLES, $X11_TOOL and $SCREEN_TEXT.
+instead of counting frames. Paths come from $PARTICLES, $X11_TOOL and $SCREEN_TEXT
+(the tools by default from the program's build tree).
 
     program_e2e.py screenshot OUT.png
 runs the program with its help shown for a few seconds and saves the window as a
@@ -22,8 +23,10 @@ from xsession import (TITLE, Session, TestFailure, check, end_with_escape,  # no
                       request_close, start_answered, wait_for)
 
 PARTICLES = os.environ.get("PARTICLES", "")
-X11_TOOL = os.environ.get("X11_TOOL", "")
-SCREEN_TEXT = os.environ.get("SCREEN_TEXT", "")
+# The tools default to the program's own build tree.
+_TOOLS = os.path.join(os.path.dirname(PARTICLES), "tests", "platform")
+X11_TOOL = os.environ.get("X11_TOOL", os.path.join(_TOOLS, "x11_tool"))
+SCREEN_TEXT = os.environ.get("SCREEN_TEXT", os.path.join(_TOOLS, "screen_text"))
 WIDTH, HEIGHT = 800, 600
 
 
@@ -309,7 +312,7 @@ def screenshot(path):
     with Session() as session:
         process, window, screen = start_window(session)
         session.key(window["id"], "h")
-        time.sleep(5.0)
+        time.sleep(8.0)  # the glows fill their figure of eight
         screen.grab().write_png(path)
         end_with_escape(session, process, window)
 
