@@ -50,6 +50,11 @@ std::optional<std::string> PngRgbWriter::write(const std::string& path, int widt
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
+  // Mostly black frames: the fastest deflate with one cheap filter saves a file in
+  // a fraction of the time that the default search of every filter takes, for a
+  // file only a little larger.
+  png_set_compression_level(png, 1);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
   png_write_info(png, info);
   png_write_image(png, const_cast<png_bytepp>(rows_.data()));
   png_write_end(png, nullptr);
