@@ -181,13 +181,18 @@ class Census:
         self.far = 0  # lit pixels more than 250 pixels from the centre
         self.least_ratio = 1.0  # smallest dimmest/brightest channel ratio
         self.red_short = 0  # pixels whose red is below another channel
+        self.hard = 0  # bright pixels right beside a dark one
         rgb, w = picture.rgb, picture.width
         for y in range(TEXT_ROWS, FPS_AT[1]):
             row = y * w * 3
+            left = 0
             for x in range(w):
                 at = row + 3 * x
                 r, g, b = rgb[at], rgb[at + 1], rgb[at + 2]
                 top = max(r, g, b)
+                if min(top, left) <= 8 and max(top, left) >= 96:
+                    self.hard += 1
+                left = top
                 if top < LIT:
                     continue
                 self.count += 1
@@ -212,7 +217,7 @@ class Census:
 
     def __str__(self):
         return (f"{self.count} lit pixels, centre {self.centre()}, {self.far} far out, "
-                f"{self.soft} soft, least channel ratio {self.least_ratio:.3f}, "
+                f"{self.soft} soft, {self.hard} hard edges, least channel ratio {self.least_ratio:.3f}, "
                 f"{self.red_short} with red below green or blue, near {self.near}")
 
 
@@ -222,8 +227,11 @@ def check_glows(census):
     check(abs(cx - WIDTH / 2) < 60 and abs(cy - HEIGHT / 2) < 60,
           f"the particles are not around the window's centre: {census}")
     check(census.far < census.count / 20, f"particles far from the centre: {census}")
-    # A glow fades to its rim: a good part of its pixels are neither dark nor bright.
+    # A glow fades to its rim: a good part of its pixels are neither dark nor bright,
+    # and hardly a bright pixel lies next to a dark one, as at the edge of a plain
+    # quad (a few in a hundred lit pixels, even where the quads have faded).
     check(census.soft > census.count / 4, f"the particles have no soft edges: {census}")
+    check(census.hard < census.count / 100, f"the particles have hard edges: {census}")
 
 
 def palette_1_only(census):
