@@ -1,7 +1,7 @@
 // particles-capture FRAMES [SCRIPT] [--every N] OUTDIR: runs the same frames as
 // particles-trace, drawn as the program draws them but into an 800x600 offscreen
-// context, and saves every Nth frame as OUTDIR/frame-NNNNNN.png (frame numbers
-// from 1, as in key scripts).
+// context, and saves frames N, 2N, ... as OUTDIR/frame-NNNNNN.png (frame numbers
+// from 1, as in key scripts; N is 1 unless given). OUTDIR is made when missing.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
