@@ -54,6 +54,11 @@ void createAtlas() {
 
 unsigned int fontTextureName() { return atlas; }
 
+void releaseTextDrawer() {
+  if (atlas != 0) glDeleteTextures(1, &atlas);
+  atlas = 0;
+}
+
 void drawText(std::string_view text, int x, int y) {
   // The enable bits, the texture binding and environment, and the matrix mode
   // all come back with the pop at the end.

@@ -12,3 +12,8 @@ void drawText(std::string_view text, int x, int y);
 
 // The font texture's GL name, 0 until the first drawText.
 unsigned int fontTextureName();
+
+// Deletes the font texture of the current context; the next drawText makes it
+// anew. For whoever ends a context and may make another one in the same process:
+// a texture name means nothing in a context other than the one it came from.
+void releaseTextDrawer();

@@ -76,6 +76,9 @@ void glGenTextures(GLsizei n, GLuint* textures) {
   record("glGenTextures", {double(n)});
   for (GLsizei i = 0; i < n; ++i) textures[i] = recording_gl::model().nextName++;
 }
+void glDeleteTextures(GLsizei n, const GLuint* /*textures*/) {
+  record("glDeleteTextures", {double(n)});
+}
 void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
                   GLint border, GLenum format, GLenum type, const GLvoid* pixels) {
   record("glTexImage2D",

@@ -34,6 +34,8 @@ class TextDrawer : public ::testing::Test {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
   }
+  // Every case has a context of its own; the font texture goes with it.
+  void TearDown() override { releaseTextDrawer(); }
 
   // Compares the whole frame with `text` set at (x, y) in `colour` on black:
   // every pixel of a lit glyph pixel in that colour, every other pixel black.
