@@ -5,12 +5,11 @@ SdlKeyboard's queries.
 
 import os
 import select
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import Session, TestFailure, check  # noqa: E402
+from xsession import Session, check, run_cases  # noqa: E402
 
 KEYBOARD_PROBE = os.environ["KEYBOARD_PROBE"]
 X11_TOOL = os.environ["X11_TOOL"]
@@ -135,13 +134,5 @@ def case_focus_without_repeat():
     focus_switch(repeat=False)
 
 
-CASES = {name[len("case_"):]: f for name, f in globals().items() if name.startswith("case_")}
-
 if __name__ == "__main__":
-    if len(sys.argv) != 2 or sys.argv[1] not in CASES:
-        sys.exit(f"usage: keyboard_e2e.py {'|'.join(CASES)}")
-    try:
-        CASES[sys.argv[1]]()
-    except (TestFailure, subprocess.TimeoutExpired) as failure:
-        sys.exit(f"FAILED: {failure}")
-    print("passed")
+    run_cases(globals())

@@ -13,14 +13,13 @@ PNG picture (for the README; not a test)."""
 import os
 import re
 import struct
-import subprocess
 import sys
 import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import (TITLE, Session, TestFailure, check, end_with_escape,  # noqa: E402
-                      request_close, start_answered, wait_for)
+                      request_close, run_cases, start_answered, wait_for)
 
 PARTICLES = os.environ.get("PARTICLES", "")
 # The tools default to the program's own build tree.
@@ -325,16 +324,5 @@ def screenshot(path):
         end_with_escape(session, process, window)
 
 
-CASES = {name[len("case_"):]: f for name, f in globals().items() if name.startswith("case_")}
-
 if __name__ == "__main__":
-    try:
-        if len(sys.argv) == 3 and sys.argv[1] == "screenshot":
-            screenshot(sys.argv[2])
-        elif len(sys.argv) == 2 and sys.argv[1] in CASES:
-            CASES[sys.argv[1]]()
-        else:
-            sys.exit(f"usage: program_e2e.py {'|'.join(CASES)} | screenshot OUT.png")
-    except (TestFailure, subprocess.TimeoutExpired) as failure:
-        sys.exit(f"FAILED: {failure}")
-    print("passed")
+    run_cases(globals(), {"screenshot": screenshot})

@@ -5,12 +5,11 @@ $X11_TOOL."""
 
 import math
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import (TITLE, Session, TestFailure, check, end_with_escape,  # noqa: E402
-                      request_close, start_answered)
+from xsession import (TITLE, Session, check, end_with_escape,  # noqa: E402
+                      request_close, run_cases, start_answered)
 
 PARTICLES = os.environ["PARTICLES"]
 STARTUP_PROBE = os.environ["STARTUP_PROBE"]
@@ -170,13 +169,5 @@ def case_dummy_driver():
             expect_display_failure(dict(session.env, SDL_VIDEODRIVER=driver))
 
 
-CASES = {name[len("case_"):]: f for name, f in globals().items() if name.startswith("case_")}
-
 if __name__ == "__main__":
-    if len(sys.argv) != 2 or sys.argv[1] not in CASES:
-        sys.exit(f"usage: startup_e2e.py {'|'.join(CASES)}")
-    try:
-        CASES[sys.argv[1]]()
-    except (TestFailure, subprocess.TimeoutExpired) as failure:
-        sys.exit(f"FAILED: {failure}")
-    print("passed")
+    run_cases(globals())

@@ -10,7 +10,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import Session, TestFailure, check  # noqa: E402
+from xsession import Session, check, run_cases  # noqa: E402
 
 TIMING = os.environ["PARTICLES_TIMING"]
 TITLE = "particles"
@@ -76,13 +76,5 @@ def case_usage():
         check("usage: particles-timing" in result.stderr, f"{args}: stderr {result.stderr!r}")
 
 
-CASES = {name[len("case_"):]: f for name, f in globals().items() if name.startswith("case_")}
-
 if __name__ == "__main__":
-    if len(sys.argv) != 2 or sys.argv[1] not in CASES:
-        sys.exit(f"usage: timing_e2e.py {'|'.join(CASES)}")
-    try:
-        CASES[sys.argv[1]]()
-    except (TestFailure, subprocess.TimeoutExpired) as failure:
-        sys.exit(f"FAILED: {failure}")
-    print("passed")
+    run_cases(globals())

@@ -11,6 +11,7 @@ import select
 import shutil
 import socket
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -244,3 +245,23 @@ def request_close(session, process, window, x11_tool):
     time.sleep(1.0)  # ample time for the program to act on it, had it meant to
     check(process.poll() is None, "the close request ended the program")
     check(any(w["id"] == window["id"] for w in session.windows()), "the window went away")
+
+
+def run_cases(namespace, commands=None):
+    """The command line of an e2e script: one argument names a case_NAME function of
+    namespace; commands maps other first arguments to functions of the remaining
+    arguments. A failed check exits with its message; success prints "passed"."""
+    cases = {name[len("case_"):]: f for name, f in namespace.items() if name.startswith("case_")}
+    commands = commands or {}
+    args = sys.argv[1:]
+    script = os.path.basename(sys.argv[0])
+    try:
+        if len(args) == 1 and args[0] in cases:
+            cases[args[0]]()
+        elif args and args[0] in commands:
+            commands[args[0]](*args[1:])
+        else:
+            sys.exit(f"usage: {script} {'|'.join([*cases, *commands])}")
+    except (TestFailure, subprocess.TimeoutExpired) as failure:
+        sys.exit(f"FAILED: {failure}")
+    print("passed")
