@@ -1,13 +1,19 @@
-// bare-window: the smallest program with the particles program's display, the
-// yardstick for its resident memory. An 800x600 SDL window with a GL context of
+// bare-window [--quad]: the smallest program with the particles program's display,
+// the yardstick for its resident memory. An 800x600 SDL window with a GL context of
 // the same attributes, cleared and swapped for 1000 frames, then "ready" on
 // standard output; it stays open, so that its memory can be read from
 // /proc/PID/status, until its standard input closes.
+//
+// With --quad each frame also draws one textured, additively blended quad from
+// client arrays, the kind of drawing the particles program does: the software
+// renderer compiles its code for that drawing, and that share of the memory is
+// the driver's, whatever is drawn.
 
 #include <GL/gl.h>
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -20,9 +26,46 @@ int fail(const char* what) {
   return 1;
 }
 
+// A white, opaque 2x2 texture and the state the particles are drawn with.
+void prepareQuad() {
+  static const GLubyte texels[2 * 2 * 4] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                            255, 255, 255, 255, 255, 255, 255, 255};
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+}
+
+void drawQuad() {
+  static const GLfloat vertices[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+  static const GLfloat coordinates[] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f};
+  static const GLfloat colours[] = {1.0f, 0.5f, 0.2f, 0.8f, 1.0f, 0.5f, 0.2f, 0.8f,
+                                    1.0f, 0.5f, 0.2f, 0.8f, 1.0f, 0.5f, 0.2f, 0.8f};
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glVertexPointer(2, GL_FLOAT, 0, vertices);
+  glTexCoordPointer(2, GL_FLOAT, 0, coordinates);
+  glColorPointer(4, GL_FLOAT, 0, colours);
+  glDrawArrays(GL_QUADS, 0, 4);
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool quad = argc == 2 && std::strcmp(argv[1], "--quad") == 0;
+  if (argc > 2 || (argc == 2 && !quad)) {
+    std::fprintf(stderr, "usage: bare-window [--quad]\n");
+    return 2;
+  }
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("SDL_Init");
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -41,9 +84,11 @@ int main() {
   SDL_GL_SetSwapInterval(1);
 
   glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  if (quad) prepareQuad();
   for (int frame = 0; frame < kFrames; ++frame) {
     SDL_PumpEvents();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (quad) drawQuad();
     SDL_GL_SwapWindow(window);
   }
   std::printf("ready\n");

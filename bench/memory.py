@@ -8,6 +8,10 @@ question, so it opens an 800x600 window; under Xvfb its frames are paced to 60 H
 so 1000 frames take 1000 / 60 s, which is how long it is left running (the program
 has no frame counter to read). Then VmRSS is read from /proc/PID/status and the
 program is ended with Escape.
+
+The bare window is measured a second time drawing one textured, additively blended
+quad each frame: the software renderer's code for such drawing is most of what
+the program has over the bare window, and that line shows how much is left.
 """
 
 import os
@@ -55,8 +59,9 @@ def mib(kib):
     return kib / 1024.0
 
 
-def bare_window(session, program):
-    process = session.start([program], stdin=subprocess.PIPE, name="bare-window")
+def bare_window(session, program, *args):
+    name = "bare-window" + "".join(args)
+    process = session.start([program, *args], stdin=subprocess.PIPE, name=name)
 
     def ready():
         if process.poll() is not None:
@@ -95,13 +100,14 @@ def main():
     try:
         with Session(1280, 1024) as session:
             bare = bare_window(session, os.path.join(build, "bench", "bare-window"))
+            quad = bare_window(session, os.path.join(build, "bench", "bare-window"), "--quad")
             program = particles(session, os.path.join(build, "particles"))
     except TestFailure as failure:
         print(f"memory.py: {failure}", file=sys.stderr)
         return 1
     ratio = program["VmRSS"] / bare["VmRSS"]
     print(f"\nResident memory after {FRAMES} frames (VmRSS; anonymous + file-backed + shared):")
-    for name, fields in (("particles", program), ("bare window", bare)):
+    for name, fields in (("particles", program), ("bare window", bare), ("+ one quad", quad)):
         print(f"  {name:<12} {mib(fields['VmRSS']):6.1f} MiB = {mib(fields['RssAnon']):.1f}"
               f" + {mib(fields['RssFile']):.1f} + {mib(fields['RssShmem']):.1f}")
     # Where the difference lies: the mappings that grew most.
@@ -112,6 +118,11 @@ def main():
     label = f"resident memory, particles / bare window after {FRAMES} frames:"
     print(f"{label} {ratio:.2f}  ({mib(program['VmRSS']):.1f} / {mib(bare['VmRSS']):.1f} MiB)"
           f"  (target <= {TARGET:.2f}){'' if ratio <= TARGET else '  MISSED'}")
+    # Not a target: the bare window drawing one textured, blended quad carries the
+    # driver's cost of such drawing, so this ratio is what the program itself adds.
+    print(f"{'  the same, against the bare window drawing one quad:':<{len(label)}}"
+          f" {program['VmRSS'] / quad['VmRSS']:.2f}"
+          f"  ({mib(program['VmRSS']):.1f} / {mib(quad['VmRSS']):.1f} MiB)")
     return 0
 
 
