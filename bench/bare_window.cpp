@@ -28,30 +28,30 @@ int fail(const char* what) {
 
 // A white, opaque 2x2 texture and the state the particles are drawn with.
 void prepareQuad() {
-  static const GLubyte texels[2 * 2 * 4] = {255, 255, 255, 255, 255, 255, 255, 255,
-                                            255, 255, 255, 255, 255, 255, 255, 255};
+  static const GLubyte kTexels[2 * 2 * 4] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                             255, 255, 255, 255, 255, 255, 255, 255};
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, kTexels);
   glEnable(GL_TEXTURE_2D);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
 }
 
 void drawQuad() {
-  static const GLfloat vertices[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
-  static const GLfloat coordinates[] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f};
-  static const GLfloat colours[] = {1.0f, 0.5f, 0.2f, 0.8f, 1.0f, 0.5f, 0.2f, 0.8f,
-                                    1.0f, 0.5f, 0.2f, 0.8f, 1.0f, 0.5f, 0.2f, 0.8f};
+  static const GLfloat kVertices[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+  static const GLfloat kCoordinates[] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f};
+  static const GLfloat kColours[] = {1.0f, 0.5f, 0.2f, 0.8f, 1.0f, 0.5f, 0.2f, 0.8f,
+                                     1.0f, 0.5f, 0.2f, 0.8f, 1.0f, 0.5f, 0.2f, 0.8f};
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
-  glVertexPointer(2, GL_FLOAT, 0, vertices);
-  glTexCoordPointer(2, GL_FLOAT, 0, coordinates);
-  glColorPointer(4, GL_FLOAT, 0, colours);
+  glVertexPointer(2, GL_FLOAT, 0, kVertices);
+  glTexCoordPointer(2, GL_FLOAT, 0, kCoordinates);
+  glColorPointer(4, GL_FLOAT, 0, kColours);
   glDrawArrays(GL_QUADS, 0, 4);
   glDisableClientState(GL_COLOR_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
