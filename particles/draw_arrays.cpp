@@ -173,7 +173,7 @@ void fillQuadsPortable(const QuadRun& run) { fillQuads<PortableWidening>(run); }
 
 }  // namespace
 
-void fillDrawArrays(const ParticleSystem& system, DrawArrays& arrays) {
+void fillDrawArrays(const ParticleSystem& system, DrawArrays& arrays, FillPath path) {
   const auto n = static_cast<std::size_t>(system.liveCount);
   arrays.vertices.resize(12 * n);
   arrays.texCoords.resize(8 * n);
@@ -206,12 +206,13 @@ void fillDrawArrays(const ParticleSystem& system, DrawArrays& arrays) {
   if (order) {
     const QuadRun run{nodes, order, n / 4 * 4, size, minVisibleAge, vertex, colour};
 #ifdef PARTICLES_FILL_AVX2
-    if (__builtin_cpu_supports("avx2")) {
+    if (path == FillPath::kFastest && __builtin_cpu_supports("avx2")) {
       fillQuadsAvx2(run);
     } else {
       fillQuadsPortable(run);
     }
 #else
+    (void)path;
     fillQuadsPortable(run);
 #endif
     k = run.count;

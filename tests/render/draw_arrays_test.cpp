@@ -106,18 +106,24 @@ TEST(DrawArraysWalks, FourAtATimeMatchesOneAtATime) {
       ++k;
     }
   }
-  DrawArrays a, b;
-  fillDrawArrays(batched, a);
+  DrawArrays b;
   fillDrawArrays(single, b);
-  ASSERT_EQ(a.quads, 11);
   ASSERT_EQ(b.quads, 11);
-  EXPECT_EQ(std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(float)),
-            0);
-  EXPECT_EQ(std::memcmp(a.colours.data(), b.colours.data(), a.colours.size() * sizeof(float)), 0);
-  // And the fill is not trivially equal: particle 0 is half spent, particle 1 young.
-  EXPECT_EQ(a.colours[3], 0.5f);
-  EXPECT_EQ(a.colours[16 + 3], 0.0f);
-  EXPECT_EQ(a.vertices[12 * 3 + 6], static_cast<float>(double(1e-3f) + double(1.3f) * 89.0 / 90.0));
+  // Each copy of the batched fill, whichever one this processor would pick.
+  for (const FillPath path : {FillPath::kFastest, FillPath::kPortable}) {
+    SCOPED_TRACE(path == FillPath::kFastest ? "fastest fill" : "portable fill");
+    DrawArrays a;
+    fillDrawArrays(batched, a, path);
+    ASSERT_EQ(a.quads, 11);
+    EXPECT_EQ(std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(float)),
+              0);
+    EXPECT_EQ(std::memcmp(a.colours.data(), b.colours.data(), a.colours.size() * sizeof(float)), 0);
+    // And the fill is not trivially equal: particle 0 is half spent, particle 1 young.
+    EXPECT_EQ(a.colours[3], 0.5f);
+    EXPECT_EQ(a.colours[16 + 3], 0.0f);
+    EXPECT_EQ(a.vertices[12 * 3 + 6],
+              static_cast<float>(double(1e-3f) + double(1.3f) * 89.0 / 90.0));
+  }
 }
 
 TEST_F(DrawArraysTest, CoordinatesAreWorkedInDoubleAndStoredAsFloat) {
