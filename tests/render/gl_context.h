@@ -1,25 +1,23 @@
 #pragma once
-// An offscreen compatibility GL context on Mesa's software renderer, current
-// for the lifetime of the object, with helpers to read the frame back.
-
-#include <GL/osmesa.h>
+// The program's offscreen context (Mesa's software renderer), current for the
+// lifetime of the object and with its viewport covering it, with helpers that
+// read the frame back as RGBA for the tests.
 
 #include <array>
 #include <cstdint>
 #include <vector>
+
+#include "platform/offscreen_gl.h"
 
 using Rgba = std::array<int, 4>;
 
 class OffscreenGl {
  public:
   OffscreenGl(int width, int height);
-  ~OffscreenGl();
-  OffscreenGl(const OffscreenGl&) = delete;
-  OffscreenGl& operator=(const OffscreenGl&) = delete;
 
   bool ok() const { return ok_; }
-  int width() const { return width_; }
-  int height() const { return height_; }
+  int width() const { return display_.width(); }
+  int height() const { return display_.height(); }
 
   // The whole colour buffer, bottom row first, 4 bytes per pixel.
   std::vector<std::uint8_t> readFrame() const;
@@ -27,10 +25,7 @@ class OffscreenGl {
   Rgba pixel(int x, int y) const;
 
  private:
-  int width_;
-  int height_;
-  std::vector<std::uint8_t> buffer_;
-  OSMesaContext context_ = nullptr;
+  OffscreenDisplay display_;  // the program's own offscreen context
   bool ok_ = false;
 };
 
