@@ -22,7 +22,7 @@ build-asan: deps
 	@cmake --build $(ASAN_BUILD) -j$(JOBS)
 
 run: build
-	@$(BUILD)/particles
+	@$(BUILD)/bin/particles
 
 # Every test, then every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: build build-asan

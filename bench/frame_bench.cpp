@@ -3,8 +3,8 @@
 // (no refresh pacing), and where each frame's time goes: the simulation step, the
 // draw-array fill, the GL draw and the text overlay.
 //
-// The frames are the program's own: runFrame with the program's frame output, so
-// update, draw, overlay composition and drawOverlay are the real code. Only the
+// The frames are the program's own: Demo::frame with the program's GL frame output,
+// so update, draw, overlay composition and its drawing are the real code. Only the
 // presentation differs: it waits for the renderer (glFinish) instead of swapping.
 
 #include <GL/gl.h>
@@ -14,17 +14,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/offscreen_gl.h"
+#include "platform/gl/offscreen_gl.h"
 #include "platform/scripted_input.h"
-#include "shell/frame_loop.h"
-#include "shell/gl_frame_output.h"
-#include "shell/gl_setup.h"
-#include "shell/overlay.h"
-#include "shell/scene.h"
+#include "shell/demo.h"
+#include "shell/gl/gl_frame_output.h"
+#include "shell/gl/gl_setup.h"
 
 namespace {
 
@@ -92,7 +89,6 @@ class TimedOutput final : public GlFrameOutput {
   }
 
   void present() override {
-    GlFrameOutput::present();  // no window: returns at once
     display_.finishFrame();
     times.text += Seconds(now() - textStart_).count();
     ++times.frames;
@@ -121,11 +117,11 @@ int main() {
   const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const std::string renderer = rendererName ? rendererName : "unknown renderer";
 
-  const auto scene = std::make_unique<Scene>();
   SceneServices services;
   services.loadTexture = [](ParticleSystem& system) { system.loadTexture(PARTICLE_IMAGE); };
-  setUpScene(*scene, services);
-  if (scene->system.texMaxU != 1.0f) {
+  Demo demo(services);
+  Scene& scene = demo.scene();
+  if (scene.system.texMaxU != 1.0f) {
     std::fprintf(stderr, "particles-frame-bench: cannot load %s\n", PARTICLE_IMAGE);
     return 1;
   }
@@ -133,13 +129,11 @@ int main() {
   // A full pool in a steady state: a burst every update of a little more than the
   // pool loses per update (10000 bodies over a life of about 500 updates), so the
   // pool is the limit and lives are spread evenly, as in a long run.
-  scene->settings.emissionInterval = 0;
-  scene->settings.particlesPerEmission = kPoolSize / scene->settings.particleLife + 5;
-  reconfigureEmitter(*scene);
-  for (int i = 0; i < kSettleUpdates; ++i) scene->system.update();
+  scene.settings.emissionInterval = 0;
+  scene.settings.particlesPerEmission = kPoolSize / scene.settings.particleLife + 5;
+  reconfigureEmitter(scene);
+  for (int i = 0; i < kSettleUpdates; ++i) scene.system.update();
 
-  LoopState loop;
-  Overlay overlay;
   ScriptedKeyboard keyboard;  // no key is ever pressed
   SteadyClock clock;
   TimedOutput output(display);
@@ -149,7 +143,7 @@ int main() {
     const int frames = r == 0 ? kWarmUpFrames : kFramesPerRepetition;
     for (int f = 0; f < frames; ++f) {
       output.startFrame();
-      if (!runFrame(*scene, loop, overlay, keyboard, clock, output)) return 1;
+      if (!demo.frame(keyboard, clock, output)) return 1;
     }
     if (r > 0 && (best.frames == 0 || output.times.total() < best.total())) best = output.times;
   }

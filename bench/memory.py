@@ -101,7 +101,7 @@ def main():
         with Session(1280, 1024) as session:
             bare = bare_window(session, os.path.join(build, "bench", "bare-window"))
             quad = bare_window(session, os.path.join(build, "bench", "bare-window"), "--quad")
-            program = particles(session, os.path.join(build, "particles"))
+            program = particles(session, os.path.join(build, "bin", "particles"))
     except TestFailure as failure:
         print(f"memory.py: {failure}", file=sys.stderr)
         return 1

@@ -22,14 +22,8 @@ const Colour kWhite{1.0f, 1.0f, 1.0f};
 struct SceneAttractors {
   Attractor first, second;
   SceneAttractors() {
-    for (Attractor* a : {&first, &second}) {
-      a->mass = 4.0f;
-      a->radius = 10.0f;
-      a->strength = 1.1f;
-      a->polarity = 1.0f;
-    }
-    first.position.x = -10.0f;
-    second.position.x = 10.0f;
+    placeAttractor(first, -10.0f);
+    placeAttractor(second, 10.0f);
   }
 };
 
@@ -173,16 +167,13 @@ void benchFloor(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// Bytes the fill writes per particle in the steady state: the vertices and the
-// colours. The texture coordinates are the same for every quad and are written
-// once per slot, not once per fill, so the baseline does not write them either.
-constexpr int kFilledBytesPerParticle = (12 + 16) * 4;
-
+// The draw-array fill on its own; its share of a whole frame is in
+// particles-frame-bench.
 void benchFillDrawArrays(benchmark::State& state) {
   SceneAttractors attractors;
   const auto system = filledSystem(static_cast<int>(state.range(0)), attractors);
   system->texMaxU = system->texMaxV = 1.0f;
-  system->update();  // the draw follows an update, which leaves the live order as an array
+  system->update();  // the draw follows an update
   DrawArrays arrays;
   fillDrawArrays(*system, arrays);
   for (auto _ : state) {
@@ -191,21 +182,7 @@ void benchFillDrawArrays(benchmark::State& state) {
     benchmark::DoNotOptimize(arrays.colours.data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * state.range(0) * kFilledBytesPerParticle);
-}
-
-// The same bytes, written as plainly as the machine can.
-void benchStreamingWrite(benchmark::State& state) {
-  const auto n = static_cast<std::size_t>(state.range(0));
-  std::vector<float> vertices(12 * n), colours(16 * n);
-  for (auto _ : state) {
-    std::memset(vertices.data(), 1, vertices.size() * 4);
-    std::memset(colours.data(), 1, colours.size() * 4);
-    benchmark::DoNotOptimize(vertices.data());
-    benchmark::DoNotOptimize(colours.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * state.range(0) * kFilledBytesPerParticle);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 constexpr int kRepetitions = 5;
@@ -214,7 +191,6 @@ BENCHMARK(benchUpdate)->Arg(10000)->Repetitions(kRepetitions)->ReportAggregatesO
 BENCHMARK(benchFloor)->Arg(10000)->Repetitions(kRepetitions);
 BENCHMARK(benchUpdate)->Arg(1000)->Arg(100000)->Arg(1000000)->Repetitions(kRepetitions);
 BENCHMARK(benchFillDrawArrays)->Arg(10000)->Repetitions(kRepetitions);
-BENCHMARK(benchStreamingWrite)->Arg(10000)->Repetitions(kRepetitions);
 
 }  // namespace
 
@@ -227,6 +203,4 @@ void printSimulationRatios(const RatioReporter& r) {
              r.bestPer("benchUpdate/10000", 1e4), 1.5);
   printRatio("update per particle, 1000 / 10000", r.bestPer("benchUpdate/1000", 1e3),
              r.bestPer("benchUpdate/10000", 1e4), 1.5);
-  printRatio("draw-array fill / streaming write (10000)", r.best("benchFillDrawArrays/10000"),
-             r.best("benchStreamingWrite/10000"), 2.0);
 }

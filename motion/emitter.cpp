@@ -41,7 +41,7 @@ void Emitter::fireBurst() {
 }
 
 void Emitter::configure(const Vector2& start, float direction, float speed, int lifeSpan,
-                        const EmitterSettings& settings, EmissionTarget& target) {
+                        const EmitterSettings& settings, ParticlePool& pool) {
   init(start, direction, speed, lifeSpan, kNoColour);
   particlesPerEmission = settings.particlesPerEmission;
   emissionInterval = settings.emissionInterval;
@@ -52,7 +52,7 @@ void Emitter::configure(const Vector2& start, float direction, float speed, int 
   particleLife = settings.particleLife;
   particleLifeVariation = settings.particleLifeVariation;
   palette = settings.palette;
-  system = &target;
+  system = &pool;
 }
 
 void Emitter::setSpread(float width) {

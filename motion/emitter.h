@@ -4,8 +4,8 @@
 // life and palette colour.
 
 #include "motion/body.h"
-#include "motion/emission_target.h"
 #include "motion/emitter_settings.h"
+#include "motion/particle_pool.h"
 
 class Emitter : public Body {
  public:
@@ -23,7 +23,8 @@ class Emitter : public Body {
   int particleLife = 0;                 // centre of the life range, updates
   int particleLifeVariation = 0;        // half-width of the life range
   const Palette* palette = &EmitterSettings::kEmptyPalette;  // shared, never changed
-  EmissionTarget* system = nullptr;                          // not owned: supplies the particles
+  // Not owned: the particle system whose pool supplies the particles.
+  ParticlePool* system = nullptr;
 
   // Moves the emitter, turns it, counts the update and fires a burst when due.
   void update() override;
@@ -31,7 +32,7 @@ class Emitter : public Body {
   // Places the emitter and copies the settings; rotationSpeed, emitting and the
   // burst counter are left alone, so configuring again keeps the rhythm.
   void configure(const Vector2& start, float direction, float speed, int lifeSpan,
-                 const EmitterSettings& settings, EmissionTarget& target);
+                 const EmitterSettings& settings, ParticlePool& pool);
   void setSpread(float width);
   void startEmitting() { emitting = 1; }
   void stopEmitting() { emitting = 0; }

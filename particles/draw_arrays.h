@@ -21,11 +21,7 @@ struct DrawArrays {
   float texMaxV = 0.0f;
 };
 
-// The copy of the four-at-a-time fill that runs: the fastest one the processor
-// has, or the portable one that any processor runs. Both write the same bits.
-enum class FillPath { kFastest, kPortable };
-
-// Fills `arrays` with one quad per live particle: size and alpha follow the
-// remaining life, and particles younger than minVisibleAge get alpha 0.
-void fillDrawArrays(const ParticleSystem& system, DrawArrays& arrays,
-                    FillPath path = FillPath::kFastest);
+// Fills `arrays` with one quad per live particle, in live-list order: size and
+// alpha follow the remaining life, and particles younger than minVisibleAge get
+// alpha 0.
+void fillDrawArrays(const ParticleSystem& system, DrawArrays& arrays);

@@ -10,13 +10,13 @@
 
 #include "motion/attractor.h"
 #include "motion/body.h"
-#include "motion/emission_target.h"
 #include "motion/emitter.h"
+#include "motion/particle_pool.h"
 #include "particles/draw_arrays.h"
 #include "platform/image.h"
 #include "platform/index_list.h"
 
-class ParticleSystem final : public EmissionTarget {
+class ParticleSystem final : public ParticlePool {
  public:
   struct Node {
     Body body;
@@ -66,30 +66,17 @@ class ParticleSystem final : public EmissionTarget {
   const Node* nodes() const { return nodes_.data(); }
   Node* nodes() { return nodes_.data(); }
 
-  // The live list as a plain array of node indices, as the latest update walked
-  // it, or null once an emission outside update has changed the list since.
-  // Readers that only need the order (the draw) use it instead of chasing links:
-  // each hop of a list walk waits for the load before it.
-  const std::int32_t* liveOrder() const { return liveOrderValid_ ? liveOrder_.data() : nullptr; }
-
   // The arrays of the latest draw, reused from frame to frame.
   DrawArrays drawArrays;
 
  private:
   std::vector<Node> nodes_;
-  std::vector<std::int32_t> liveOrder_;
-  bool liveOrderValid_ = false;
 };
 
-// Calls f(body) for each live particle, in live-list order. Always inlined, so
-// that a caller compiled for a wider instruction set gets the loop in that set.
+// Calls f(body) for each live particle, in live-list order.
 template <class F>
-__attribute__((always_inline)) inline void forEachLive(const ParticleSystem& system, F&& f) {
+void forEachLive(const ParticleSystem& system, F&& f) {
   const ParticleSystem::Node* nodes = system.nodes();
-  if (const std::int32_t* order = system.liveOrder()) {
-    for (int k = 0; k < system.liveCount; ++k) f(nodes[order[k]].body);
-    return;
-  }
   for (std::int32_t i = system.liveParticles.first(); i != kNoIndex;
        i = IndexList::next(nodes, i)) {
     f(nodes[i].body);

@@ -1,15 +1,14 @@
 #pragma once
-// One frame of the demo: the Escape test, the controls, the simulation step, the
-// particles, the frame-rate measurement, the overlay and the presentation. The
-// program and the trace tool run the same frames; only the display half differs.
+// The parts of a frame besides the controls: the loop's own state, the frame-rate
+// measurement, and the display half that a frame hands its pictures to.
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/keyboard.h"
 #include "shell/overlay.h"
-#include "shell/scene.h"
+
+class ParticleSystem;
 
 struct LoopState {
   int framesCounted = 0;            // frames in the current measuring interval
@@ -30,15 +29,6 @@ class FrameOutput {
   virtual void present() {}
 };
 
-// Applies every keyboard control, in table order. Each control's key is queried
-// once per frame, before its guard is tested, so a press meeting a guard is
-// consumed and does nothing.
-void applyControls(Keyboard& keyboard, Scene& scene, LoopState& loop);
-
 // Counts the frame; an interval ends with the first frame read more than 1001 ms
 // after its start, and shownFps becomes its frame count.
 void measureFrameRate(Clock& clock, LoopState& loop);
-
-// Runs one frame. Returns false, without running it, when Escape was pressed.
-bool runFrame(Scene& scene, LoopState& loop, Overlay& overlay, Keyboard& keyboard, Clock& clock,
-              FrameOutput& output);

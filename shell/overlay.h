@@ -1,14 +1,15 @@
 #pragma once
 // The text drawn over each frame: the frame rate, the particle count and, while
-// help is on, twelve lines of controls with their current values. The texts are
-// composed anew every frame into storage that is reused, so composing allocates
-// nothing.
+// help is on, the help lines of the controls with their current values. The texts
+// are composed anew every frame into storage that is reused, so composing
+// allocates nothing.
 
 #include <array>
 #include <string_view>
 #include <vector>
 
-struct Scene;
+class Scene;
+struct LoopState;
 
 struct OverlayLine {
   std::string_view text;  // valid until the next compose
@@ -23,7 +24,7 @@ class Overlay {
   Overlay();
 
   // The lines of this frame in drawing order.
-  const std::vector<OverlayLine>& compose(const Scene& scene, int shownFps, int showHelp);
+  const std::vector<OverlayLine>& compose(const Scene& scene, const LoopState& loop);
   const std::vector<OverlayLine>& lines() const { return lines_; }
 
  private:

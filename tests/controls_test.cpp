@@ -1,7 +1,14 @@
+#include "shell/controls.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/scene_fixture.h"
 
@@ -17,28 +24,29 @@ using ControlsTest = SceneTest;
 
 // Guards are tested before the step, in 32-bit floats, so a guarded value can
 // pass its bound by less than one step.
-TEST_F(ControlsTest, HeldGuardsStopJustPastTheirBounds) {
+TEST(Controls, HeldGuardsStopJustPastTheirBounds) {
   struct Case {
     int key;
-    float* value;
+    float* (*value)(Scene&);  // where the guarded value lives in a demo's scene
     int framesToStop;
     const char* stopsAt;
   };
   const Case cases[] = {
-      {'Z', &scene.system.particleSize, 9, "0.099999927"},
-      {'X', &scene.system.particleSize, 90, "10.000002"},
-      {'K', &scene.attractor1.mass, 41, "-0.099998437"},
+      {'Z', [](Scene& s) { return &s.system.particleSize; }, 9, "0.099999927"},
+      {'X', [](Scene& s) { return &s.system.particleSize; }, 90, "10.000002"},
+      {'K', [](Scene& s) { return &s.attractor1.mass; }, 41, "-0.099998437"},
   };
   for (const Case& c : cases) {
-    SetUp();  // a fresh scene per case
     SCOPED_TRACE(testing::Message() << "key " << static_cast<char>(c.key));
-    hold(c.key, c.framesToStop - 1);
+    DemoDriver fresh;  // a fresh demo per case
+    const float* value = c.value(fresh.scene);
+    fresh.hold(c.key, c.framesToStop - 1);
     const float stop = std::stof(c.stopsAt);  // the nearest float to the text
-    EXPECT_NE(*c.value, stop) << "stopped too early";
-    hold(c.key, 1);
-    EXPECT_EQ(*c.value, stop);
-    hold(c.key, 20);
-    EXPECT_EQ(*c.value, stop) << "went past the guard";
+    EXPECT_NE(*value, stop) << "stopped too early";
+    fresh.hold(c.key, 1);
+    EXPECT_EQ(*value, stop);
+    fresh.hold(c.key, 20);
+    EXPECT_EQ(*value, stop) << "went past the guard";
   }
 }
 
@@ -185,7 +193,7 @@ TEST_F(ControlsTest, EscapeEndsTheLoopBeforeTheFrame) {
   run(3);
   keyboard.down(key::kEscape);
   const int live = scene.system.liveCount;
-  EXPECT_FALSE(runFrame(scene, loop, overlay, keyboard, clock, noDisplay));
+  EXPECT_FALSE(demo.frame(keyboard, clock, noDisplay));
   EXPECT_EQ(scene.emitter.framesSinceEmission, 3) << "the frame did not run";
   EXPECT_EQ(scene.system.liveCount, live);
 }
@@ -206,6 +214,110 @@ TEST(FrameRate, ShowsTheFramesOfEachIntervalAcrossTheClocksWrap) {
     }
     EXPECT_EQ(loop.shownFps, 63) << "64 frames in the first interval, 63 in the next ones";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Answers nothing, and notes every query in order.
+struct QueryLog final : Keyboard {
+  std::vector<std::pair<KeyQuery, int>> queries;
+  int pressed(int code) override {
+    queries.emplace_back(KeyQuery::kPressed, code);
+    return 1;
+  }
+  bool held(int code) override {
+    queries.emplace_back(KeyQuery::kHeld, code);
+    return true;
+  }
+};
+
+// Every key is asked once per frame, in table order, after Escape, whether or not
+// its guard lets it act.
+TEST_F(ControlsTest, EachKeyIsQueriedOncePerFrameInTableOrder) {
+  std::vector<std::pair<KeyQuery, int>> expected;
+  for (const Control& control : kControls) expected.emplace_back(control.query, control.key);
+  scene.settings.particlesPerEmission = 1;  // L's guard
+  scene.settings.spread = 360.0f;           // W's guard
+  for (int frame = 0; frame < 2; ++frame) {
+    QueryLog log;
+    applyControls(log, scene, loop);
+    EXPECT_EQ(log.queries, expected);
+  }
+  // And the frame asks for Escape before anything else.
+  struct EscapeFirst final : Keyboard {
+    int asked = 0;
+    int pressed(int code) override { return asked++ == 0 && code == key::kEscape ? 1 : 0; }
+    bool held(int) override { return false; }
+  } escape;
+  EXPECT_FALSE(demo.frame(escape, clock, noDisplay));
+  EXPECT_EQ(escape.asked, 1);
+}
+
+// The README's table of controls names every key of the table, with the query it
+// answers to, and no other.
+TEST(ControlsReadme, TableMatchesTheControls) {
+  std::ifstream readme(README_PATH);
+  ASSERT_TRUE(readme) << README_PATH;
+  std::map<std::string, std::string> documented;  // key name -> "held" or "pressed"
+  std::string line;
+  bool inControls = false;
+  while (std::getline(readme, line)) {
+    if (line.rfind("## ", 0) == 0) inControls = line == "## Controls";
+    if (!inControls || line.rfind("| ", 0) != 0) continue;
+    std::vector<std::string> cells;
+    std::stringstream row(line.substr(2));
+    for (std::string cell; std::getline(row, cell, '|');) {
+      cell.erase(0, cell.find_first_not_of(' '));
+      cell.erase(cell.find_last_not_of(' ') + 1);
+      cells.push_back(cell);
+    }
+    if (cells.size() < 2 || cells[0] == "key" || cells[0].rfind("---", 0) == 0) continue;
+    std::vector<std::string> names;
+    if (cells[0] == "1 … 6") {
+      for (char d = '1'; d <= '6'; ++d) names.emplace_back(1, d);
+    } else {
+      std::stringstream keys(cells[0]);
+      for (std::string name; keys >> name;) {
+        if (name != "/") names.push_back(name);
+      }
+    }
+    for (const std::string& name : names) {
+      EXPECT_TRUE(documented.emplace(name, cells[1]).second) << name << " is listed twice";
+    }
+  }
+  EXPECT_EQ(documented["Escape"], "pressed");
+  documented.erase("Escape");
+  for (const Control& control : kControls) {
+    const auto found = documented.find(control.keyName);
+    ASSERT_NE(found, documented.end()) << control.keyName << " is not in the README's table";
+    EXPECT_EQ(found->second, control.query == KeyQuery::kHeld ? "held" : "pressed")
+        << control.keyName;
+    documented.erase(found);
+  }
+  for (const auto& [name, query] : documented) ADD_FAILURE() << name << " is not a control";
+}
+
+// A help line that shows a value shows what the keys it names change, and every
+// line names the keys of some control.
+TEST(ControlsTable, HelpLinesShowWhatTheirKeysChange) {
+  std::vector<int> named(kHelpLines.size(), 0);
+  for (const Control& control : kControls) {
+    if (control.helpLine == kNoHelpLine) continue;
+    ASSERT_GE(control.helpLine, 0);
+    ASSERT_LT(control.helpLine, static_cast<int>(kHelpLines.size()));
+    const HelpLine& line = kHelpLines[static_cast<std::size_t>(control.helpLine)];
+    ++named[static_cast<std::size_t>(control.helpLine)];
+    if (line.shows != Quantity::kNone) {
+      EXPECT_EQ(line.shows, control.quantity) << control.keyName << " on line " << line.text;
+    }
+    EXPECT_NE(std::string(line.text).find(control.keyName == std::string("Space") ? "SPACE"
+                                                                                    : control.keyName),
+              std::string::npos)
+        << "line " << control.helpLine << " does not name " << control.keyName;
+  }
+  for (std::size_t i = 0; i < named.size(); ++i) EXPECT_GT(named[i], 0) << "help line " << i;
 }
 
 }  // namespace

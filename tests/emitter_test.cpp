@@ -10,7 +10,7 @@
 namespace {
 
 // Records what an emitter asks of its particle system.
-class RecordingTarget : public EmissionTarget {
+class RecordingPool : public ParticlePool {
  public:
   struct Emission {
     float x, y;
@@ -43,7 +43,7 @@ EmitterSettings sceneSettings() {
 }
 
 struct EmitterTest : testing::Test {
-  RecordingTarget target;
+  RecordingPool target;
   EmitterSettings settings = sceneSettings();
   Emitter emitter;
 
@@ -214,7 +214,7 @@ TEST_F(EmitterTest, ReconfigureRecomputesTheStepAndKeepsTheRhythm) {
 
 TEST_F(EmitterTest, IntervalZeroOrBelowFiresEveryUpdate) {
   for (int interval : {0, -3}) {
-    RecordingTarget t;
+    RecordingPool t;
     settings.emissionInterval = interval;
     settings.particlesPerEmission = 1;
     Emitter e;

@@ -15,12 +15,7 @@ struct ArrayFill : FrameOutput {
 
 struct FrameAllocTest : SceneTest {
   ArrayFill fill;
-  void runFilled(int n) {
-    for (int i = 0; i < n; ++i) {
-      clock.now = static_cast<std::uint32_t>(16 * ++frame);
-      ASSERT_TRUE(runFrame(scene, loop, overlay, keyboard, clock, fill));
-    }
-  }
+  void runFilled(int n) { run(n, fill); }
 };
 
 TEST_F(FrameAllocTest, NoAllocationPerFrame) {
@@ -40,7 +35,7 @@ TEST_F(FrameAllocTest, NoAllocationPerFrame) {
   }
   EXPECT_EQ(alloc_counter::allocations(), before);
   EXPECT_GT(scene.system.liveCount, 9000);
-  EXPECT_EQ(overlay.lines().size(), 14u);
+  EXPECT_EQ(demo.overlay().lines().size(), 14u);
 }
 
 }  // namespace

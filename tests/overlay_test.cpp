@@ -9,7 +9,16 @@
 
 namespace {
 
-using OverlayTest = SceneTest;
+// Composes the overlay of the fixture's scene for a loop state given here.
+struct OverlayTest : SceneTest {
+  Overlay overlay;
+  const std::vector<OverlayLine>& compose(int shownFps, int showHelp) {
+    LoopState state;
+    state.shownFps = shownFps;
+    state.showHelp = showHelp;
+    return overlay.compose(scene, state);
+  }
+};
 
 std::vector<std::string> texts(const std::vector<OverlayLine>& lines) {
   std::vector<std::string> out;
@@ -18,7 +27,7 @@ std::vector<std::string> texts(const std::vector<OverlayLine>& lines) {
 }
 
 TEST_F(OverlayTest, FrameRateAndParticleLinesWithoutHelp) {
-  const auto& lines = overlay.compose(scene, 0, 0);
+  const auto& lines = compose(0, 0);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].text, "FPS : 0");
   EXPECT_EQ(lines[0].x, 704);
@@ -26,11 +35,11 @@ TEST_F(OverlayTest, FrameRateAndParticleLinesWithoutHelp) {
   EXPECT_EQ(lines[1].text, "0 particles on screen");
   EXPECT_EQ(lines[1].x, 8);
   EXPECT_EQ(lines[1].y, 8);
-  EXPECT_EQ(overlay.compose(scene, -7, 0)[0].text, "FPS : -7");
+  EXPECT_EQ(compose(-7, 0)[0].text, "FPS : -7");
 }
 
 TEST_F(OverlayTest, HelpLinesWithTheStartValues) {
-  const auto& lines = overlay.compose(scene, 60, 1);
+  const auto& lines = compose(60, 1);
   ASSERT_EQ(lines.size(), 14u);
   const std::vector<std::string> want = {
       "FPS : 60",
@@ -68,7 +77,7 @@ TEST_F(OverlayTest, RealsShowEveryDigitOfTheirFloat) {
   };
   for (const Case& c : cases) {
     scene.system.depth = c.value;
-    const std::string line(overlay.compose(scene, 0, 1)[2].text);
+    const std::string line(compose(0, 1)[2].text);
     EXPECT_EQ(line,
               std::string("Up/Down: Move emitter away from/towards the camera (") + c.shown + ")");
   }
@@ -80,22 +89,23 @@ TEST_F(OverlayTest, ShowsTheSettingsAndTheFirstAttractor) {
   scene.attractor1.mass = 2.0f;
   scene.attractor2.mass = 7.0f;
   scene.settings.particlesPerEmission = -3;
-  const auto& lines = overlay.compose(scene, 0, 1);
+  const auto& lines = compose(0, 1);
   EXPECT_EQ(lines[3].text, "Left/Right arrows: Increase/Decrease particle velocity (0.500000000)");
   EXPECT_EQ(lines[7].text, "P/L: Increase/Decrease number of particles emitted at a time (-3)");
   EXPECT_EQ(lines[8].text, "O/K: Increase/Decrease attractor mass (2.00000000)");
 }
 
 TEST_F(OverlayTest, FrameRateReadsZeroUntilTheFirstIntervalEnds) {
+  const auto& lines = demo.overlay().lines();
   run(63);
-  EXPECT_EQ(overlay.lines()[0].text, "FPS : 0");
+  EXPECT_EQ(lines[0].text, "FPS : 0");
   run(1);
-  EXPECT_EQ(overlay.lines()[0].text, "FPS : 64");
-  EXPECT_EQ(overlay.lines()[1].text, "50 particles on screen");  // five bursts
+  EXPECT_EQ(lines[0].text, "FPS : 64");
+  EXPECT_EQ(lines[1].text, "50 particles on screen");  // five bursts
   tap('H');
-  EXPECT_EQ(overlay.lines().size(), 14u);
+  EXPECT_EQ(lines.size(), 14u);
   tap('H');
-  EXPECT_EQ(overlay.lines().size(), 2u) << "help off removes the lines in the same frame";
+  EXPECT_EQ(lines.size(), 2u) << "help off removes the lines in the same frame";
 }
 
 }  // namespace

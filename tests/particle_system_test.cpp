@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/random.h"
+#include "shell/scene.h"
 #include "tests/alloc_counter.h"
 
 namespace {
@@ -209,15 +210,10 @@ TEST(ParticleSystem, NothingIsAllocatedAfterInit) {
   e.configure(Vector2{}, 90.0f, 0.0f, 0, settings, s);
   e.emitting = 1;
   Attractor a1, a2;
-  for (Attractor* a : {&a1, &a2}) {
-    a->radius = 10.0f;
-    a->strength = 1.1f;
-    a->polarity = 1.0f;
-    a->mass = 4.0f;
-    s.addAttractor(*a);
-  }
-  a1.position.x = -10.0f;
-  a2.position.x = 10.0f;
+  placeAttractor(a1, -10.0f);
+  placeAttractor(a2, 10.0f);
+  s.addAttractor(a1);
+  s.addAttractor(a2);
   s.addEmitter(e);
   fillDrawArrays(s, s.drawArrays);
   for (int i = 0; i < 60; ++i) {  // fill the pool and grow the draw buffers

@@ -1,37 +1,32 @@
 #pragma once
-// A freshly set-up scene with the scripted keyboard and clock, run frame by frame.
+// A freshly built demo with the scripted keyboard and clock, run frame by frame.
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "platform/random.h"
 #include "platform/scripted_input.h"
-#include "shell/frame_loop.h"
-#include "shell/scene.h"
+#include "shell/demo.h"
 
-struct SceneTest : testing::Test {
-  std::unique_ptr<Scene> scenePtr = std::make_unique<Scene>();
-  Scene& scene = *scenePtr;
-  LoopState loop;
-  Overlay overlay;
+struct DemoDriver {
+  // Building the demo draws no random numbers; its frames start the sequence afresh.
+  DemoDriver() { rng::restart(); }
+
+  Demo demo{SceneServices{}};
+  Scene& scene = demo.scene();
+  LoopState& loop = demo.loop();
   ScriptedKeyboard keyboard;
   ScriptedClock clock;
   FrameOutput noDisplay;
   long long frame = 0;
 
-  void SetUp() override {
-    rng::restart();
-    setUpScene(scene, SceneServices{});
-  }
-
-  // Runs `n` frames; the clock reads 16 ms per frame.
-  void run(int n) {
+  // Runs `n` frames into `output`; the clock reads 16 ms per frame.
+  void run(int n, FrameOutput& output) {
     for (int i = 0; i < n; ++i) {
       clock.now = static_cast<std::uint32_t>(16 * ++frame);
-      ASSERT_TRUE(runFrame(scene, loop, overlay, keyboard, clock, noDisplay));
+      ASSERT_TRUE(demo.frame(keyboard, clock, output));
     }
   }
+  void run(int n) { run(n, noDisplay); }
 
   // Holds `code` down for `n` frames, then releases it.
   void hold(int code, int n) {
@@ -47,3 +42,5 @@ struct SceneTest : testing::Test {
     run(1);
   }
 };
+
+struct SceneTest : testing::Test, DemoDriver {};

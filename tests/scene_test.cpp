@@ -13,7 +13,6 @@ TEST(Scene, SetUpInOrderWithItsTwoLogLines) {
   std::vector<std::string> log;
   setDebugLogSink([&](std::string_view line) { log.emplace_back(line); });
   int textures = 0, hidden = 0;
-  Scene scene;
   SceneServices services;
   services.loadTexture = [&](ParticleSystem& system) {
     ++textures;
@@ -25,7 +24,7 @@ TEST(Scene, SetUpInOrderWithItsTwoLogLines) {
     ++hidden;
     EXPECT_EQ(log.size(), 2u) << "the pointer is hidden last";
   };
-  setUpScene(scene, services);
+  const Scene scene(services);
   setDebugLogSink(nullptr);
 
   EXPECT_EQ(log, (std::vector<std::string>{"texture", "About to start running"}));

@@ -64,14 +64,15 @@ TEST(RandomScript, PoolAndParticlesStaySoundInEveryFrame) {
   int largestBurst = 0;
   for (long long frame = 1; frame <= kFrames; ++frame) {
     ASSERT_TRUE(run.runFrame(frame, noDisplay)) << "the script ended the run at frame " << frame;
-    const std::string broken = brokenRule(run.scene().system);
+    const std::string broken = brokenRule(run.demo().scene().system);
     ASSERT_TRUE(broken.empty()) << "after frame " << frame << ": " << broken;
-    mostLive = std::max(mostLive, run.scene().system.liveCount);
-    largestBurst = std::max(largestBurst, run.scene().settings.particlesPerEmission);
+    mostLive = std::max(mostLive, run.demo().scene().system.liveCount);
+    largestBurst = std::max(largestBurst, run.demo().scene().settings.particlesPerEmission);
   }
   // The script's surges must have drained the pool, or its edge went untested. (A
   // frame ends after the recycling, so the few that died in it are free again.)
-  EXPECT_GT(mostLive, run.scene().system.capacity * 99 / 100) << "largest burst " << largestBurst;
+  EXPECT_GT(mostLive, run.demo().scene().system.capacity * 99 / 100)
+      << "largest burst " << largestBurst;
 }
 
 }  // namespace

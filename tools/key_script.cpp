@@ -2,17 +2,19 @@
 
 #include <algorithm>
 #include <charconv>
+#include <fstream>
 #include <sstream>
 
-namespace {
-
-bool parseNumber(const std::string& word, long long& value) {
-  const char* end = word.data() + word.size();
-  const auto result = std::from_chars(word.data(), end, value);
-  return result.ec == std::errc() && result.ptr == end;
+bool parseWholeNumber(std::string_view text, long long& value) {
+  const char* end = text.data() + text.size();
+  const auto parsed = std::from_chars(text.data(), end, value);
+  return parsed.ec == std::errc() && parsed.ptr == end;
 }
 
-}  // namespace
+void sortByFrame(std::vector<KeyEvent>& events) {
+  std::stable_sort(events.begin(), events.end(),
+                   [](const KeyEvent& a, const KeyEvent& b) { return a.frame < b.frame; });
+}
 
 bool parseKeyScript(std::istream& in, std::vector<KeyEvent>& events, std::string& error) {
   events.clear();
@@ -29,7 +31,7 @@ bool parseKeyScript(std::istream& in, std::vector<KeyEvent>& events, std::string
       error = "line " + std::to_string(number) + ": " + why + ": \"" + line + "\"";
       return false;
     };
-    if (!parseNumber(frame, event.frame) || event.frame < 1) {
+    if (!parseWholeNumber(frame, event.frame) || event.frame < 1) {
       return fail("the frame must be a whole number from 1 up");
     }
     if (kind == "focus") {
@@ -37,8 +39,8 @@ bool parseKeyScript(std::istream& in, std::vector<KeyEvent>& events, std::string
       event.kind = KeyEvent::Kind::kFocus;
     } else if (kind == "down" || kind == "up") {
       long long value = 0;
-      if (code.empty() || !extra.empty() || !parseNumber(code, value) || value < 0 ||
-          value >= ScriptedKeyboard::kKeys) {
+      if (code.empty() || !extra.empty() || !parseWholeNumber(code, value) || value < 0 ||
+          value >= KeyState::kCodes) {
         return fail("expected a key code from 0 to 255 and nothing after it");
       }
       event.kind = kind == "down" ? KeyEvent::Kind::kDown : KeyEvent::Kind::kUp;
@@ -48,9 +50,55 @@ bool parseKeyScript(std::istream& in, std::vector<KeyEvent>& events, std::string
     }
     events.push_back(event);
   }
-  std::stable_sort(events.begin(), events.end(),
-                   [](const KeyEvent& a, const KeyEvent& b) { return a.frame < b.frame; });
+  sortByFrame(events);
   return true;
+}
+
+ScriptLoad loadKeyScript(const std::string& path, std::vector<KeyEvent>& events,
+                         std::string& error) {
+  std::ifstream script(path);
+  if (!script) {
+    error = "cannot read the script " + path;
+    return ScriptLoad::kUnreadable;
+  }
+  std::string lineError;
+  if (!parseKeyScript(script, events, lineError)) {
+    error = path + ": " + lineError;
+    return ScriptLoad::kMalformed;
+  }
+  return ScriptLoad::kLoaded;
+}
+
+namespace {
+
+const char* kindWord(KeyEvent::Kind kind) {
+  switch (kind) {
+    case KeyEvent::Kind::kDown:
+      return "down";
+    case KeyEvent::Kind::kUp:
+      return "up";
+    case KeyEvent::Kind::kFocus:
+      return "focus";
+  }
+  return "";
+}
+
+}  // namespace
+
+bool writeKeyScript(std::FILE* out, const std::vector<KeyEvent>& events, std::string_view comment) {
+  bool ok = true;
+  if (!comment.empty()) {
+    ok = std::fprintf(out, "# %.*s\n", static_cast<int>(comment.size()), comment.data()) > 0;
+  }
+  for (const KeyEvent& event : events) {
+    if (event.kind == KeyEvent::Kind::kFocus) {
+      ok = ok && std::fprintf(out, "%lld focus\n", event.frame) > 0;
+    } else {
+      ok = ok &&
+           std::fprintf(out, "%lld %s %d\n", event.frame, kindWord(event.kind), event.code) > 0;
+    }
+  }
+  return ok && std::fflush(out) == 0;
 }
 
 void KeyScriptPlayer::apply(long long frame, ScriptedKeyboard& keyboard) {

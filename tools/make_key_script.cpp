@@ -8,14 +8,13 @@
 // change. Three surges press P a few hundred times, keep the bursts large long
 // enough to empty the pool, then press L until the bursts are back to a handful.
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <iterator>
+#include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
-#include "tools/scripted_run.h"
+#include "shell/controls.h"
+#include "tools/key_script.h"
 
 namespace {
 
@@ -39,11 +38,14 @@ class Random {
   std::uint64_t state_;
 };
 
-// Controls that act while held, and those that act once per press.
-constexpr int kHeld[] = {key::kUp, key::kDown, 'A', 'D', key::kLeft, key::kRight, 'W', 'S',
-                         'Z',      'X',        'O', 'K', 'I',        'J',         'M', 'N'};
-constexpr int kPressed[] = {'H', '1', '2', '3',         '4', '5',
-                            '6', 'P', 'L', key::kSpace, '0', key::kEquals};
+// The keys of the controls that act while held, or once per press, in table order.
+std::vector<int> controlKeys(KeyQuery query) {
+  std::vector<int> keys;
+  for (const Control& control : kControls) {
+    if (control.query == query) keys.push_back(control.key);
+  }
+  return keys;
+}
 
 struct Script {
   long long frames;
@@ -76,30 +78,25 @@ long long surge(Script& script, Random& random, long long start) {
 }
 
 void randomKeys(Script& script, Random& random, long long from, long long to) {
+  static const std::vector<int> kHeld = controlKeys(KeyQuery::kHeld);
+  static const std::vector<int> kPressed = controlKeys(KeyQuery::kPressed);
+  const auto pick = [&random](const std::vector<int>& keys) {
+    return keys[static_cast<std::size_t>(
+        random.between(0, static_cast<long long>(keys.size()) - 1))];
+  };
   for (long long frame = from; frame < to; frame += random.between(1, 40)) {
-    const long long pick = random.between(0, 99);
-    if (pick < 55) {
-      const int code = kHeld[random.between(0, std::size(kHeld) - 1)];
+    const long long kind = random.between(0, 99);
+    // The key is drawn before the length: arguments are evaluated in no set order.
+    if (kind < 55) {
+      const int code = pick(kHeld);
       script.tap(frame, code, random.between(1, 120));
-    } else if (pick < 97) {
-      const int code = kPressed[random.between(0, std::size(kPressed) - 1)];
+    } else if (kind < 97) {
+      const int code = pick(kPressed);
       script.tap(frame, code, random.between(1, 4));
     } else {
       script.add(frame, KeyEvent::Kind::kFocus);
     }
   }
-}
-
-const char* kindWord(KeyEvent::Kind kind) {
-  switch (kind) {
-    case KeyEvent::Kind::kDown:
-      return "down";
-    case KeyEvent::Kind::kUp:
-      return "up";
-    case KeyEvent::Kind::kFocus:
-      return "focus";
-  }
-  return "";
 }
 
 }  // namespace
@@ -122,13 +119,8 @@ int main(int argc, char** argv) {
   }
   randomKeys(script, random, done, frames + 1);
 
-  std::stable_sort(script.events.begin(), script.events.end(),
-                   [](const KeyEvent& a, const KeyEvent& b) { return a.frame < b.frame; });
-  std::printf("# make_key_script %lld %lld\n", seed, frames);
-  for (const KeyEvent& event : script.events) {
-    std::printf("%lld %s", event.frame, kindWord(event.kind));
-    if (event.kind != KeyEvent::Kind::kFocus) std::printf(" %d", event.code);
-    std::printf("\n");
-  }
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  sortByFrame(script.events);
+  const std::string comment =
+      "make_key_script " + std::to_string(seed) + " " + std::to_string(frames);
+  return writeKeyScript(stdout, script.events, comment) ? 0 : 1;
 }

@@ -3,12 +3,13 @@
 //
 //   make_particle_image <output.png> [size]
 
-#include <png.h>
-
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+#include "platform/png/png_write.h"
 
 namespace {
 
@@ -19,28 +20,6 @@ double glow(double d) {
   if (d >= 1.0) return 0.0;
   const double t = 1.0 - d * d;
   return t * t * (3.0 - 2.0 * t);
-}
-
-bool writePng(const char* path, int size, const std::vector<png_byte>& rgba) {
-  std::FILE* file = std::fopen(path, "wb");
-  if (file == nullptr) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < size; ++y) {
-    png_write_row(png, rgba.data() + static_cast<std::size_t>(y) * size * 4);
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0;
 }
 
 }  // namespace
@@ -56,7 +35,7 @@ int main(int argc, char** argv) {
     return EXIT_FAILURE;
   }
 
-  std::vector<png_byte> rgba(static_cast<std::size_t>(size) * size * 4);
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * size * 4);
   const double centre = size / 2.0;
   // The rim lies a pixel inside the border, so the outermost pixels are fully
   // clear and the quad's edge never shows, not even under linear filtering.
@@ -66,13 +45,18 @@ int main(int argc, char** argv) {
       // Pixel centres, measured in radii from the image's centre.
       const double dx = (x + 0.5 - centre) / radius;
       const double dy = (y + 0.5 - centre) / radius;
-      png_byte* p = &rgba[(static_cast<std::size_t>(y) * size + x) * 4];
+      std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * size + x) * 4];
       p[0] = p[1] = p[2] = 255;
-      p[3] = static_cast<png_byte>(std::lround(255.0 * glow(std::sqrt(dx * dx + dy * dy))));
+      p[3] = static_cast<std::uint8_t>(std::lround(255.0 * glow(std::sqrt(dx * dx + dy * dy))));
     }
   }
-  if (!writePng(argv[1], size, rgba)) {
-    std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);
+  PngFormat format;
+  format.width = format.height = size;
+  format.colour = PngColour::kRgba;
+  PngRows rows;
+  for (int y = 0; y < size; ++y) rows.push_back(&rgba[static_cast<std::size_t>(y) * size * 4]);
+  if (const auto reason = writePngFile(argv[1], format, rows)) {
+    std::fprintf(stderr, "%s: cannot write %s\n", argv[0], reason->c_str());
     return EXIT_FAILURE;
   }
   return EXIT_SUCCESS;

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/offscreen_gl.h"
-#include "platform/png_write.h"
+#include "platform/gl/offscreen_gl.h"
+#include "platform/png/png_write.h"
 #include "platform/program_directory.h"
-#include "shell/gl_frame_output.h"
-#include "shell/gl_setup.h"
+#include "shell/gl/gl_frame_output.h"
+#include "shell/gl/gl_setup.h"
 #include "tools/scripted_run.h"
 
 namespace {
@@ -144,9 +144,7 @@ int main(int argc, char** argv) {
   setProjection(kScreenWidth, kScreenHeight);
   initGLState();
 
-  SceneServices services;
-  services.loadTexture = [](ParticleSystem& system) { system.loadTexture("particle2.png"); };
-  ScriptedRun run(events, services);
+  ScriptedRun run(events, glSceneServices());
   CaptureOutput output(display);
   PngRgbWriter writer;
   for (long long f = 1; f <= args.frames; ++f) {

@@ -11,10 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
-#include "shell/gl_frame_output.h"
-#include "shell/main_routine.h"
-#include "shell/startup.h"
+#include "platform/sdl/display.h"
+#include "shell/desktop/main_routine.h"
+#include "shell/desktop/startup.h"
 #include "tools/frame_timing.h"
 
 namespace {
@@ -25,32 +24,21 @@ constexpr const char* kDefaultCsv = "particles-timing.csv";
 // GL queues the drawing and runs most of it inside the buffer swap. Waiting for it
 // after each step charges every step with its own work, at the price of the
 // overlap between the program and the GL that a frame would otherwise have.
-class FinishingGlFrameOutput : public GlFrameOutput {
+class FinishingFrameOutput : public DisplayFrameOutput {
  public:
   void beginFrame() override {
-    GlFrameOutput::beginFrame();
+    DisplayFrameOutput::beginFrame();
     glFinish();
   }
   void drawParticles(ParticleSystem& system) override {
-    GlFrameOutput::drawParticles(system);
+    DisplayFrameOutput::drawParticles(system);
     glFinish();
   }
   void drawOverlay(const std::vector<OverlayLine>& lines) override {
-    GlFrameOutput::drawOverlay(lines);
+    DisplayFrameOutput::drawOverlay(lines);
     glFinish();
   }
 };
-
-// Start-up takes a plain function as the main routine; this is what it records into.
-std::vector<FrameTime>* recording = nullptr;
-bool ranFrames = false;
-
-void timedMainRoutine(Keyboard& keyboard, Clock& clock) {
-  FinishingGlFrameOutput display;
-  TimedFrameOutput timed(display, *recording);
-  runMainRoutineWith(keyboard, clock, timed);
-  ranFrames = true;
-}
 
 int usage(const std::string& why) {
   std::fprintf(stderr, "particles-timing: %s\nusage: particles-timing [CSV]\n", why.c_str());
@@ -72,8 +60,13 @@ int main(int argc, char** argv) {
 
   std::vector<FrameTime> frames;
   frames.reserve(kReservedFrames);
-  recording = &frames;
-  const int status = runStartup(timedMainRoutine);
+  bool ranFrames = false;
+  const int status = runStartup([&](Keyboard& keyboard, Clock& clock) {
+    FinishingFrameOutput display;
+    TimedFrameOutput timed(display, frames);
+    runMainRoutine(keyboard, clock, timed);
+    ranFrames = true;
+  });
 
   const bool written = writeTimingCsv(csv, frames);
   const bool closed = std::fclose(csv) == 0;

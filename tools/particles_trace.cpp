@@ -25,7 +25,8 @@ int paletteNumber(const Palette* palette) {
   return 0;
 }
 
-void printState(const Scene& scene, long long completed, const Overlay& overlay) {
+void printState(const Demo& demo, long long completed) {
+  const Scene& scene = demo.scene();
   const ParticleSystem& s = scene.system;
   const Emitter& e = scene.emitter;
   const EmitterSettings& c = scene.settings;
@@ -55,7 +56,7 @@ void printState(const Scene& scene, long long completed, const Overlay& overlay)
                 wide((*p.colour)[1]), wide((*p.colour)[2]));
   });
   if (completed == 0) return;
-  for (const OverlayLine& line : overlay.lines()) {
+  for (const OverlayLine& line : demo.overlay().lines()) {
     std::printf("text %d %d %.*s\n", line.x, line.y, static_cast<int>(line.text.size()),
                 line.text.data());
   }
@@ -91,6 +92,6 @@ int main(int argc, char** argv) {
     if (!run.runFrame(f, noDisplay)) break;
     completed = f;
   }
-  printState(run.scene(), completed, run.overlay());
+  printState(run.demo(), completed);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -1,32 +1,17 @@
 #pragma once
-// What the trace and capture tools share: their argument checks, the key script
-// they read, and the scripted frames themselves. Both run the program's frame code
-// with a scripted keyboard and a clock that reads 16 ms per frame, so a script
+// The demo's frames driven by a key script, as the trace and capture tools run
+// them: a scripted keyboard and a clock that reads 16 ms per frame, so a script
 // replays the same frames in either tool.
 
-#include <memory>
-#include <string>
 #include <vector>
 
 #include "platform/scripted_input.h"
-#include "shell/frame_loop.h"
-#include "shell/overlay.h"
-#include "shell/scene.h"
+#include "shell/demo.h"
 #include "tools/key_script.h"
-
-// A whole decimal number with nothing after it; false for anything else.
-bool parseWholeNumber(const char* text, long long& value);
-
-enum class ScriptLoad { kLoaded, kUnreadable, kMalformed };
-
-// Reads the key script at `path`. Otherwise `error` says why: "cannot read the
-// script PATH", or PATH and the malformed line.
-ScriptLoad loadKeyScript(const std::string& path, std::vector<KeyEvent>& events,
-                         std::string& error);
 
 class ScriptedRun {
  public:
-  // Builds the scene with `services`: the capture tool's GL context must be
+  // Builds the demo with `services`: the capture tool's GL context must be
   // current, because the texture is uploaded here.
   ScriptedRun(const std::vector<KeyEvent>& events, const SceneServices& services);
 
@@ -34,14 +19,10 @@ class ScriptedRun {
   // False, with nothing run, when Escape ended the run before this frame.
   bool runFrame(long long frame, FrameOutput& output);
 
-  const Scene& scene() const { return *scene_; }
-  const Overlay& overlay() const { return overlay_; }
+  const Demo& demo() const { return demo_; }
 
  private:
-  // The scene holds the 10000-body pool: keep it off the stack.
-  std::unique_ptr<Scene> scene_ = std::make_unique<Scene>();
-  LoopState loop_;
-  Overlay overlay_;
+  Demo demo_;
   ScriptedKeyboard keyboard_;
   ScriptedClock clock_;
   KeyScriptPlayer player_;

@@ -4,14 +4,9 @@
 
 #include <cstdint>
 
-namespace {
+#include "platform/scripted_input.h"
 
-// A fake clock that a test sets to any reading, the wrap included.
-class FakeClock final : public Clock {
- public:
-  std::uint32_t now = 0;
-  std::uint32_t milliseconds() override { return now; }
-};
+namespace {
 
 struct ElapsedCase {
   const char* name;
@@ -52,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
 // raw comparison of start + 1001 with the reading would never fire again (or fire
 // every frame).
 TEST(ElapsedMoreThanTest, IntervalsKeepEndingAcrossTheWrap) {
-  FakeClock clock;
+  ScriptedClock clock;
   clock.now = kMax - 5000;
   std::uint32_t intervalStart = clock.milliseconds();
   int intervalsEnded = 0;

@@ -1,32 +1,28 @@
 // setProjection and initGLState on an offscreen Mesa context: the state they leave
 // is read back from GL itself.
 
-#include "shell/gl_setup.h"
+#include "shell/gl/gl_setup.h"
 
 #include <GL/gl.h>
-#include <GL/osmesa.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+#include "platform/gl/offscreen_gl.h"
 
 namespace {
 
 class GlSetupTest : public testing::Test {
  protected:
   void SetUp() override {
-    context_ = OSMesaCreateContextExt(OSMESA_RGBA, 16, 0, 0, nullptr);
-    ASSERT_NE(context_, nullptr);
-    ASSERT_TRUE(OSMesaMakeCurrent(context_, pixels_.data(), GL_UNSIGNED_BYTE, kWidth, kHeight));
-  }
-  void TearDown() override {
-    if (context_) OSMesaDestroyContext(context_);
+    const auto reason = display_.open(kWidth, kHeight);
+    ASSERT_FALSE(reason) << *reason;
   }
 
   static constexpr int kWidth = 800;
   static constexpr int kHeight = 600;
-  OSMesaContext context_ = nullptr;
-  std::vector<unsigned char> pixels_ = std::vector<unsigned char>(kWidth * kHeight * 4);
+  OffscreenDisplay display_;
 };
 
 // gluPerspective(45, aspect, 2, 100), column by column.

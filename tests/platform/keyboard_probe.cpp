@@ -17,8 +17,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/display.h"
-#include "platform/sdl_keyboard.h"
+#include "platform/sdl/display.h"
+#include "platform/sdl/sdl_keyboard.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/keyboard.h"
-#include "platform/sdl_keyboard.h"
+#include "platform/sdl/sdl_keyboard.h"
 
 namespace {
 

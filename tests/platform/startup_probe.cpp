@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-#include "shell/startup.h"
+#include "shell/desktop/startup.h"
 
 namespace {
 

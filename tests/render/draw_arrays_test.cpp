@@ -70,60 +70,47 @@ TEST_F(DrawArraysTest, OneQuadPerParticleInListOrder) {
   }
 }
 
-// After an update the fill walks the live order as an array, four particles at a
-// time; before one it walks the list. Both must write the same bits.
-TEST(DrawArraysWalks, FourAtATimeMatchesOneAtATime) {
+// Every float of the fill, for particles young, half-spent, nearly spent, over-full
+// and at odd positions, against the arithmetic written out here once more: the
+// ratio, size and corners in double, each stored as a float.
+TEST_F(DrawArraysTest, EveryFloatIsTheDoubleArithmeticRounded) {
   struct Case {
     float x, y;
     int maxLife, life;
   };
-  // Eleven particles: two groups of four and a remainder of three, with young,
-  // half-spent, nearly spent and over-full ones among them.
   const Case cases[] = {{3.0f, -2.0f, 60, 30},   {-1.5f, 0.25f, 10, 10}, {0.3f, 1.0f / 3.0f, 3, 1},
                         {1e-3f, -7.25f, 90, 89}, {5.5f, 5.5f, 7, 2},     {-0.1f, 0.2f, 1000, 1},
                         {2.0f, -2.0f, 40, 45},   {8.0f, 0.0f, 12, 11},   {-3.0f, 4.0f, 5, 5},
                         {0.0f, 0.0f, 100, 37},   {9.75f, -9.75f, 3, 2}};
-  ParticleSystem batched, single;
-  for (ParticleSystem* s : {&batched, &single}) {
-    s->init(64, Vector2{}, Vector2{});
-    s->texMaxU = s->texMaxV = 1.0f;
-    s->particleSize = 1.3f;
-    s->minVisibleAge = 4;
-    for (const Case& c : cases) s->emit(at(c.x, c.y), 0.0, 0.0, c.maxLife + 1, kOrange);
+  system.particleSize = 1.3f;
+  system.minVisibleAge = 4;
+  int k = 0;
+  for (const Case& c : cases) add(c.x, c.y, c.maxLife, c.life, k++ % 2 ? kTeal : kOrange);
+  fillDrawArrays(system, arrays);
+  ASSERT_EQ(arrays.quads, 11);
+
+  std::vector<float> vertices, colours;
+  k = 0;
+  for (const Case& c : cases) {
+    const double ratio = static_cast<double>(c.life) / c.maxLife;
+    const double size = static_cast<double>(1.3f) * ratio;
+    const auto left = static_cast<float>(c.x - size), right = static_cast<float>(c.x + size);
+    const auto bottom = static_cast<float>(c.y - size), top = static_cast<float>(c.y + size);
+    vertices.insert(vertices.end(),
+                    {left, bottom, 0.0f, left, top, 0.0f, right, top, 0.0f, right, bottom, 0.0f});
+    const float alpha = c.maxLife - c.life < 4 ? 0.0f : static_cast<float>(ratio);
+    const Colour& paint = k++ % 2 ? kTeal : kOrange;
+    for (int v = 0; v < 4; ++v)
+      colours.insert(colours.end(), {paint[0], paint[1], paint[2], alpha});
   }
-  // Still particles with no attractor stay put; the update only ages them.
-  batched.update();
-  ASSERT_NE(batched.liveOrder(), nullptr);
-  ASSERT_EQ(single.liveOrder(), nullptr);
-  for (ParticleSystem* s : {&batched, &single}) {
-    int k = 0;
-    for (std::int32_t i = s->liveParticles.first(); i != kNoIndex;
-         i = IndexList::next(s->nodes(), i)) {
-      Body& body = s->nodes()[i].body;
-      body.maxLife = cases[k].maxLife;
-      body.life = cases[k].life;
-      body.colour = k % 2 ? &kTeal : &kOrange;
-      ++k;
-    }
-  }
-  DrawArrays b;
-  fillDrawArrays(single, b);
-  ASSERT_EQ(b.quads, 11);
-  // Each copy of the batched fill, whichever one this processor would pick.
-  for (const FillPath path : {FillPath::kFastest, FillPath::kPortable}) {
-    SCOPED_TRACE(path == FillPath::kFastest ? "fastest fill" : "portable fill");
-    DrawArrays a;
-    fillDrawArrays(batched, a, path);
-    ASSERT_EQ(a.quads, 11);
-    EXPECT_EQ(std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(float)),
-              0);
-    EXPECT_EQ(std::memcmp(a.colours.data(), b.colours.data(), a.colours.size() * sizeof(float)), 0);
-    // And the fill is not trivially equal: particle 0 is half spent, particle 1 young.
-    EXPECT_EQ(a.colours[3], 0.5f);
-    EXPECT_EQ(a.colours[16 + 3], 0.0f);
-    EXPECT_EQ(a.vertices[12 * 3 + 6],
-              static_cast<float>(double(1e-3f) + double(1.3f) * 89.0 / 90.0));
-  }
+  ASSERT_EQ(arrays.vertices.size(), vertices.size());
+  ASSERT_EQ(arrays.colours.size(), colours.size());
+  EXPECT_EQ(std::memcmp(arrays.vertices.data(), vertices.data(), vertices.size() * sizeof(float)),
+            0);
+  EXPECT_EQ(std::memcmp(arrays.colours.data(), colours.data(), colours.size() * sizeof(float)), 0);
+  // Not trivially equal: particle 0 is half spent, particle 1 young.
+  EXPECT_EQ(arrays.colours[3], 0.5f);
+  EXPECT_EQ(arrays.colours[16 + 3], 0.0f);
 }
 
 TEST_F(DrawArraysTest, CoordinatesAreWorkedInDoubleAndStoredAsFloat) {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "particles/particle_system.h"
-#include "platform/text_drawer.h"
-#include "platform/texture_upload.h"
+#include "platform/gl/text_drawer.h"
+#include "platform/gl/texture_upload.h"
 #include "tests/alloc_counter.h"
 #include "tests/render/recording_gl.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/offscreen_gl.h"
+#include "platform/gl/offscreen_gl.h"
 
 using Rgba = std::array<int, 4>;
 

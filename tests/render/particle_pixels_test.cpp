@@ -1,15 +1,15 @@
-// Particles rendered by Mesa's software rasterizer, with the GL state the
-// program sets at start-up: perspective projection, additive blending, no depth
-// test, 2D texturing.
+// Particles rendered by Mesa's software rasterizer, with the projection and GL
+// state the program sets at start-up: perspective projection, additive blending,
+// no depth test, 2D texturing.
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "particles/particle_system.h"
-#include "platform/texture_upload.h"
+#include "platform/gl/texture_upload.h"
+#include "shell/gl/gl_setup.h"
 #include "tests/render/gl_context.h"
 
 namespace {
@@ -22,15 +22,9 @@ class ParticlePixels : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(gl.ok());
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, 1.0, 2.0, 100.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    setProjection(kSize, kSize);
+    initGLState();
+    // Grey, not the program's black: what a particle adds shows on every channel.
     glClearColor(0.2f, 0.2f, 0.2f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_image.h"
+#include "platform/png/png_image.h"
 #include "tests/render/png_writer.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
-// Writes PNG test files with libpng: any colour type, bit depth and interlace,
-// with or without tRNS, and raw byte files for the broken cases.
+// PNG test files: pictures given as plain sample values, encoded by the program's
+// own PNG writer in any colour type, bit depth and interlace, with or without tRNS;
+// and hand-made byte files for the broken cases.
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Text drawn through the GL: exact glyph pixels and the state left behind.
 
-#include "platform/text_drawer.h"
+#include "platform/gl/text_drawer.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/font8x16.h"
-#include "shell/overlay_draw.h"
+#include "shell/gl/gl_frame_output.h"
 #include "tests/render/gl_context.h"
 
 namespace {
@@ -99,7 +99,8 @@ TEST_F(TextDrawer, OverlayLinesAreDrawnWhereTheySay) {
   const std::string first = "FPS : 60";
   const std::string second = "12 particles on screen";
   glColor3f(1.0f, 1.0f, 1.0f);
-  drawOverlay({{first, 8, 8}, {second, 8 + 8 * static_cast<int>(first.size()) + 16, 8}});
+  GlFrameOutput output;
+  output.drawOverlay({{first, 8, 8}, {second, 8 + 8 * static_cast<int>(first.size()) + 16, 8}});
   const std::string joined = first + "  " + second;
   expectText(joined, 8, 8, {255, 255, 255, 0});
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_image.h"
+#include "platform/png/png_image.h"
 
 namespace {
 

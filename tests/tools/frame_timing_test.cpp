@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "particles/particle_system.h"
+
 namespace {
 
 // A frame output that advances the test's clock by a known amount in each hook,

@@ -1,6 +1,6 @@
 // The PNG writer, read back with the program's own loader.
 
-#include "platform/png_write.h"
+#include "platform/png/png_write.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_image.h"
+#include "platform/png/png_image.h"
 
 namespace {
 

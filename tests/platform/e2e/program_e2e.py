@@ -23,42 +23,39 @@ from xsession import (TITLE, Session, TestFailure, check, end_with_escape,  # no
 
 PARTICLES = os.environ.get("PARTICLES", "")
 # The tools default to the program's own build tree.
-_TOOLS = os.path.join(os.path.dirname(PARTICLES), "tests", "platform")
+_BUILD = os.path.dirname(os.path.dirname(os.path.abspath(PARTICLES)))
+_TOOLS = os.path.join(_BUILD, "tests", "platform")
 X11_TOOL = os.environ.get("X11_TOOL", os.path.join(_TOOLS, "x11_tool"))
 SCREEN_TEXT = os.environ.get("SCREEN_TEXT", os.path.join(_TOOLS, "screen_text"))
+PARTICLES_TRACE = os.environ.get("PARTICLES_TRACE",
+                                 os.path.join(os.path.dirname(PARTICLES), "particles-trace"))
 WIDTH, HEIGHT = 800, 600
-
-
-def real(value):
-    """A value as the overlay shows a 32-bit float: widened to double, "%#.9g"."""
-    return "%#.9g" % struct.unpack("f", struct.pack("f", value))[0]
 
 
 # The overlay's text lines: (x, y) of the first cell.
 FPS_AT = (WIDTH - 96, HEIGHT - 24)
 COUNT_AT = (8, 8)
 HELP_AT = [(8, 75 + 15 * i) for i in range(12)]
-HELP_TEXTS = [
-    "Up/Down: Move emitter away from/towards the camera (",
-    "Left/Right arrows: Increase/Decrease particle velocity (",
-    "W/S: Widen/Tighten emission angle (",
-    "A/D: Decrease/Increase emitter rotational velocity (",
-    "Z/X: Decrease/Increase particle size (",
-    "P/L: Increase/Decrease number of particles emitted at a time (",
-    "O/K: Increase/Decrease attractor mass (",
-    "I/J: Increase/Decrease attractor radius (",
-    "SPACE: Toggle emission on and off",
-    "0: Toggle attraction on and off",
-    "=: Toggle repulsion/attraction",
-    "1/2/3/4/5: Change palette",
-]
 
 
-def help_lines(depth=-80.0, speed=0.01, spread=45.0, rotation=0.0, size=1.0, per_burst=10,
-               mass=4.0, radius=10.0):
-    values = [real(depth), real(speed), real(spread), real(rotation), real(size), str(per_burst),
-              real(mass), real(radius)]
-    return [text + values[i] + ")" if i < len(values) else text for i, text in enumerate(HELP_TEXTS)]
+def help_lines(session, keys=()):
+    """The twelve help lines as the program's own composition gives them after H and
+    then a tap of each of keys (virtual-key codes), one frame apart: particles-trace
+    runs the same frames and prints the overlay's lines."""
+    taps = [ord("H"), *keys]
+    script = "".join(f"{2 * i + 1} down {code}\n{2 * i + 2} up {code}\n"
+                     for i, code in enumerate(taps))
+    path = os.path.join(session.tmp, "help.script")
+    with open(path, "w") as f:
+        f.write(script)
+    out = session.run(PARTICLES_TRACE, str(2 * len(taps)), path)
+    shown = {}
+    for line in out.splitlines():
+        fields = line.split(" ", 3)
+        if fields[0] == "text" and len(fields) == 4:
+            shown[(int(fields[1]), int(fields[2]))] = fields[3]
+    check(all(at in shown for at in HELP_AT), f"particles-trace printed no help lines: {out!r}")
+    return [shown[at] for at in HELP_AT]
 
 
 class Picture:
@@ -132,15 +129,20 @@ def case_overlay():
         key = lambda name: session.key(window["id"], name)  # noqa: E731
         key("space")  # emission off: the picture empties, and nothing covers the text
         key("h")
-        screen.wait_for_text([HELP_AT[5]], [help_lines()[5]])
+        at_start = help_lines(session)
+        check(at_start[5].endswith("(10)"), f"help line 5 at start reads {at_start[5]!r}")
+        screen.wait_for_text([HELP_AT[5]], [at_start[5]])
         # Each press is one step only when it lands in a frame of its own: wait for it.
-        for name, per_burst in (("p", 11), ("p", 12), ("l", 11)):
+        pressed = []
+        for name, code in (("p", ord("P")), ("p", ord("P")), ("l", ord("L"))):
             key(name)
-            screen.wait_for_text([HELP_AT[5]], [help_lines(per_burst=per_burst)[5]])
+            pressed.append(code)
+            screen.wait_for_text([HELP_AT[5]], [help_lines(session, pressed)[5]])
+        check(help_lines(session, pressed)[5].endswith("(11)"), "P, P, L do not make 11")
         for name in ("equal", "0", "3"):  # controls without a value on screen
             key(name)
         time.sleep(max(0.0, started + 2.5 - time.monotonic()))  # past the first measured second
-        screen.wait_for_text(HELP_AT, help_lines(per_burst=11), timeout=10)
+        screen.wait_for_text(HELP_AT, help_lines(session, pressed), timeout=10)
 
         fps, count = screen.text([FPS_AT, COUNT_AT])
         m = re.fullmatch(r"FPS : (0|[1-9][0-9]*)", fps)

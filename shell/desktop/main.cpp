@@ -1,0 +1,9 @@
+#include "shell/desktop/main_routine.h"
+#include "shell/desktop/startup.h"
+
+int main() {
+  return runStartup([](Keyboard& keyboard, Clock& clock) {
+    DisplayFrameOutput output;
+    runMainRoutine(keyboard, clock, output);
+  });
+}
