@@ -77,5 +77,6 @@ int main(int argc, char** argv) {
   if (ranFrames) {
     std::printf("%s\n", summaryLine(summarize(frames, displayRefreshRate())).c_str());
   }
-  return status;
+  // A run ended by a signal keeps its frames, and then ends as killed by it.
+  endProgram(status);
 }

@@ -22,15 +22,6 @@ DisplayState& state() {
   return current;
 }
 
-void closeVideo() {
-  DisplayState& s = state();
-  if (s.context) SDL_GL_DeleteContext(s.context);
-  if (s.window) SDL_DestroyWindow(s.window);  // leaves a fullscreen mode
-  s.context = nullptr;
-  s.window = nullptr;
-  SDL_Quit();
-}
-
 bool isRealDriver(const char* driver) {
   return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0 &&
          std::strcmp(driver, "evdev") != 0;
@@ -83,6 +74,15 @@ void waitUntil(Uint64 deadline) {
 
 }  // namespace
 
+void closeVideo() {
+  DisplayState& s = state();
+  if (s.context) SDL_GL_DeleteContext(s.context);
+  if (s.window) SDL_DestroyWindow(s.window);  // leaves a fullscreen mode
+  s.context = nullptr;
+  s.window = nullptr;
+  SDL_Quit();
+}
+
 std::optional<std::string> startVideo() {
   // Ctrl-C and kill keep their ordinary meaning; SDL would turn them into a Quit
   // request, which this program ignores.
@@ -95,7 +95,7 @@ std::optional<std::string> startVideo() {
     SDL_Quit();
     return reason;
   }
-  std::atexit(closeVideo);
+  std::atexit([] { closeVideo(); });
   return std::nullopt;
 }
 

@@ -13,6 +13,11 @@
 // mode, whichever way the process ends through exit().
 std::optional<std::string> startVideo();
 
+// Closes the display and the window-system connection now, giving the desktop its
+// own mode back, for an end that does not go through exit(). Does nothing the
+// second time.
+void closeVideo();
+
 struct DisplayRequest {
   int width = 0;
   int height = 0;

@@ -2,8 +2,8 @@
 #include "shell/desktop/startup.h"
 
 int main() {
-  return runStartup([](Keyboard& keyboard, Clock& clock) {
+  endProgram(runStartup([](Keyboard& keyboard, Clock& clock) {
     DisplayFrameOutput output;
     runMainRoutine(keyboard, clock, output);
-  });
+  }));
 }

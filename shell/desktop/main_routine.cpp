@@ -2,6 +2,7 @@
 
 #include "platform/sdl/cursor.h"
 #include "platform/sdl/display.h"
+#include "platform/termination.h"
 #include "shell/demo.h"
 
 void DisplayFrameOutput::present() { presentFrame(); }
@@ -10,7 +11,10 @@ void runMainRoutine(Keyboard& keyboard, Clock& clock, FrameOutput& output) {
   SceneServices services = glSceneServices();
   services.hidePointer = hidePointer;
   Demo demo(services);
-  while (demo.frame(keyboard, clock, output)) {
+  // A termination signal ends the loop as Escape does, after the frame in progress.
+  while (terminationSignal() == 0 && demo.frame(keyboard, clock, output)) {
   }
+  // Ending has begun: a second signal need not wait for it.
+  if (terminationSignal() != 0) stopCatchingTerminationSignals();
   showPointer();
 }

@@ -14,5 +14,6 @@ class DisplayFrameOutput : public GlFrameOutput {
 };
 
 // The program's main routine: builds the demo with the display's services, runs
-// its frames into `output` until Escape, and shows the pointer again.
+// its frames into `output` until Escape or a termination signal, and shows the
+// pointer again.
 void runMainRoutine(Keyboard& keyboard, Clock& clock, FrameOutput& output);

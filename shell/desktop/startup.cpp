@@ -1,5 +1,6 @@
 #include "shell/desktop/startup.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/debug_log.h"
@@ -9,6 +10,7 @@
 #include "platform/sdl/display.h"
 #include "platform/sdl/sdl_clock.h"
 #include "platform/sdl/sdl_keyboard.h"
+#include "platform/termination.h"
 #include "shell/gl/gl_setup.h"
 #include "shell/scene.h"
 
@@ -56,8 +58,19 @@ int runStartup(const MainRoutine& mainRoutine) {
   setProjection(display.drawableWidth, display.drawableHeight);
   initGLState();
 
+  // From here a signal ends the program as Escape does, so the desktop gets its
+  // mode back; before, there is nothing to put back and it keeps its usual action.
+  catchTerminationSignals();
   SdlKeyboard keyboard;
   SdlClock clock;
   mainRoutine(keyboard, clock);
   return 0;
+}
+
+void endProgram(int status) {
+  if (const int signal = terminationSignal()) {
+    closeVideo();
+    endAsKilledBy(signal);
+  }
+  std::exit(status);
 }

@@ -13,5 +13,12 @@ using MainRoutine = std::function<void(Keyboard& keyboard, Clock& clock)>;
 inline constexpr const char* kApplicationTitle = "particles";
 
 // Runs start-up, then `mainRoutine` with the keyboard and clock of the display.
-// Returns the exit status.
+// Returns the exit status. Once the display is open, SIGINT, SIGTERM and SIGHUP
+// are noted instead of ending the process (platform/termination.h): the main
+// routine ends its loop, and the caller ends the process as killed by the signal
+// with endProgram.
 int runStartup(const MainRoutine& mainRoutine);
+
+// Ends the program with `status`, or as killed by the signal that asked it to end,
+// after closing the display.
+[[noreturn]] void endProgram(int status);
