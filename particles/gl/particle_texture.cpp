@@ -16,7 +16,11 @@ void ParticleSystem::loadTexture(const std::string& fileName) {
   image = std::move(loaded.image);
   debugLog("Loaded texture with dimensions: (" + std::to_string(image->width) + ", " +
            std::to_string(image->height) + ")");
-  textureName = uploadTexture(*image, true);
+  const TextureUpload uploaded = uploadTexture(*image, true);
+  if (uploaded.name == 0) {
+    fatalError("Unable to load texture \"" + fileName + "\": " + uploaded.failure);
+  }
+  textureName = uploaded.name;
   texMaxU = 1.0f;
   texMaxV = 1.0f;
 }

@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <new>
+#include <string>
 #include <vector>
 
 #include "platform/fatal.h"
@@ -34,11 +36,14 @@ void fitTextureSize(int& width, int& height) {
 
 }  // namespace
 
-unsigned int uploadTexture(const Image& image, bool mipmapped) {
+TextureUpload uploadTexture(const Image& image, bool mipmapped) {
   int width = nextPowerOfTwo(image.width);
   int height = nextPowerOfTwo(image.height);
   fitTextureSize(width, height);
 
+  // Errors left by others would be taken for the upload's own.
+  while (glGetError() != GL_NO_ERROR) {
+  }
   GLint previousBinding = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousBinding);
   // gluScaleImage honours the pack and unpack settings, and rows whose byte
@@ -54,22 +59,40 @@ unsigned int uploadTexture(const Image& image, bool mipmapped) {
   glPixelStorei(GL_PACK_SKIP_ROWS, 0);
   glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
 
-  GLuint name = 0;
-  glGenTextures(1, &name);
-  glBindTexture(GL_TEXTURE_2D, name);
+  TextureUpload upload;
+  glGenTextures(1, &upload.name);
+  glBindTexture(GL_TEXTURE_2D, upload.name);
 
   // Each level is scaled from the image itself rather than from the level
   // above, so no level inherits the blur of another.
-  std::vector<std::uint8_t> level(static_cast<std::size_t>(width) * height * 4);
+  const auto size = [](int w, int h) { return std::to_string(w) + "x" + std::to_string(h); };
+  Pixels level;
   for (int lod = 0;; ++lod) {
     const bool sameSize = width == image.width && height == image.height;
     const void* pixels = image.rgba.data();
     if (!sameSize) {
-      gluScaleImage(GL_RGBA, image.width, image.height, GL_UNSIGNED_BYTE, image.rgba.data(), width,
-                    height, GL_UNSIGNED_BYTE, level.data());
+      try {
+        level.resize(static_cast<std::size_t>(width) * height * 4);
+      } catch (const std::bad_alloc&) {
+        upload.failure = "out of memory for a " + size(width, height) + " texture";
+        break;
+      }
+      const GLint scaled =
+          gluScaleImage(GL_RGBA, image.width, image.height, GL_UNSIGNED_BYTE, image.rgba.data(),
+                        width, height, GL_UNSIGNED_BYTE, level.data());
+      if (scaled != 0) {
+        upload.failure = "cannot scale the image to " + size(width, height) + ": " +
+                         reinterpret_cast<const char*>(gluErrorString(static_cast<GLenum>(scaled)));
+        break;
+      }
       pixels = level.data();
     }
     glTexImage2D(GL_TEXTURE_2D, lod, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+      upload.failure = "the GL refused the " + size(width, height) +
+                       " level: " + reinterpret_cast<const char*>(gluErrorString(error));
+      break;
+    }
     if (!mipmapped || (width == 1 && height == 1)) break;
     if (width > 1) width /= 2;
     if (height > 1) height /= 2;
@@ -77,5 +100,9 @@ unsigned int uploadTexture(const Image& image, bool mipmapped) {
 
   glPopClientAttrib();
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousBinding));
-  return name;
+  if (!upload.failure.empty()) {
+    glDeleteTextures(1, &upload.name);
+    upload.name = 0;
+  }
+  return upload;
 }

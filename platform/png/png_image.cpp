@@ -7,6 +7,8 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -50,21 +52,25 @@ std::string openFailure(int error) {
   }
 }
 
-// Decodes an opened PNG stream whose signature has been read already. Only plain
-// values live in this frame across setjmp, so the jump skips no destructor; the
-// buffers belong to the caller and are released there.
-bool decode(png_structp png, png_infop info, Image& image, std::vector<png_bytep>& rows,
-            std::string& reason) {
+// The two halves of decoding an opened PNG stream whose signature has been read
+// already. libpng reports errors by longjmp, so each half calls setjmp in a frame
+// of its own where only plain values live: the jump skips no destructor. The
+// pixel buffer is allocated between them, by the caller, where running out of
+// memory is an ordinary error and not a jump.
+
+// Reads the header and sets the conversions to 8-bit RGBA.
+bool readHeader(png_structp png, png_infop info, png_uint_32& width, png_uint_32& height,
+                const char*& reason) {
   if (setjmp(png_jmpbuf(png))) return false;
 
   png_set_sig_bytes(png, 8);
   png_set_user_limits(png, kMaxImageDimension, kMaxImageDimension);
   png_read_info(png, info);
 
-  const png_uint_32 width = png_get_image_width(png, info);
-  const png_uint_32 height = png_get_image_height(png, info);
+  width = png_get_image_width(png, info);
+  height = png_get_image_height(png, info);
   // libpng refuses these itself; the test stays so that no change of its
-  // limits can let an empty or huge image reach the allocation below.
+  // limits can let an empty or huge image reach the allocation.
   if (width == 0 || height == 0) {
     reason = "image has no pixels";
     return false;
@@ -91,17 +97,35 @@ bool decode(png_structp png, png_infop info, Image& image, std::vector<png_bytep
     reason = "unsupported pixel layout";
     return false;
   }
+  return true;
+}
 
-  image.width = static_cast<int>(width);
-  image.height = static_cast<int>(height);
-  image.rgba.resize(static_cast<std::size_t>(width) * height * 4);
-  rows.resize(height);
+// Reads the pixels into the rows the caller allocated.
+bool readPixels(png_structp png, png_bytep* rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_read_image(png, rows);
+  png_read_end(png, nullptr);
+  return true;
+}
+
+// Gives the image its pixel buffer and `rows` a pointer to each of its rows.
+// Returns the reason when the memory is not there.
+std::string allocatePixels(png_uint_32 width, png_uint_32 height, Image& image,
+                           std::vector<png_bytep>& rows) {
+  try {
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
+    image.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    rows.resize(height);
+  } catch (const std::bad_alloc&) {
+    image.rgba = {};
+    rows = {};
+    return "out of memory for " + std::to_string(width) + "x" + std::to_string(height) + " pixels";
+  }
   for (png_uint_32 y = 0; y < height; ++y) {
     rows[y] = image.rgba.data() + static_cast<std::size_t>(y) * width * 4;
   }
-  png_read_image(png, rows.data());
-  png_read_end(png, nullptr);
-  return true;
+  return {};
 }
 
 }  // namespace
@@ -133,8 +157,16 @@ ImageLoadResult decodeStream(std::FILE* file) {
 
   auto image = std::make_unique<Image>();
   std::vector<png_bytep> rows;
+  png_uint_32 width = 0;
+  png_uint_32 height = 0;
+  const char* refusal = nullptr;
   std::string reason;
-  const bool decoded = decode(png, info, *image, rows, reason);
+  bool decoded = readHeader(png, info, width, height, refusal);
+  if (refusal) reason = refusal;
+  if (decoded) {
+    reason = allocatePixels(width, height, *image, rows);
+    decoded = reason.empty() && readPixels(png, rows.data());
+  }
   png_destroy_read_struct(&png, &info, nullptr);
   std::fclose(file);
 

@@ -1,7 +1,12 @@
 #include "platform/sdl/display.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,13 +32,14 @@ bool isRealDriver(const char* driver) {
          std::strcmp(driver, "evdev") != 0;
 }
 
-// The display mode of the requested size at `bitsPerPixel`, or at 24 bits per pixel
-// where the server has none at that depth (X servers report their 32-bit modes as
-// depth 24). SDL lists modes from the deepest and fastest down, so the first match
-// is the best one.
+// The best mode for the requested size and depth: the exact size at
+// `bitsPerPixel`, or at 24 bits per pixel where the server has none at that depth
+// (X servers report their 32-bit modes as depth 24); SDL lists modes from the
+// deepest and fastest down, so the first match is the best one. Where the screen
+// has no mode of that size, the closest one SDL offers that holds it.
 std::optional<SDL_DisplayMode> fullscreenMode(int display, const DisplayRequest& request) {
+  const int count = SDL_GetNumDisplayModes(display);
   for (int depth : {request.bitsPerPixel, 24}) {
-    const int count = SDL_GetNumDisplayModes(display);
     for (int i = 0; i < count; ++i) {
       SDL_DisplayMode mode;
       if (SDL_GetDisplayMode(display, i, &mode) != 0) continue;
@@ -42,6 +48,11 @@ std::optional<SDL_DisplayMode> fullscreenMode(int display, const DisplayRequest&
         return mode;
     }
   }
+  SDL_DisplayMode wanted{};
+  wanted.w = request.width;
+  wanted.h = request.height;
+  SDL_DisplayMode closest;
+  if (SDL_GetClosestDisplayMode(display, &wanted, &closest) != nullptr) return closest;
   return std::nullopt;
 }
 
@@ -72,6 +83,29 @@ void waitUntil(Uint64 deadline) {
   }
 }
 
+// The process that started the video; SDL shows its dialog from a child process.
+pid_t videoProcess = 0;
+
+// Xlib calls this when the connection to the X server breaks (the server ended,
+// the session logged out, an ssh link dropped), from whatever call noticed it.
+// Nothing that talks to the display may run after it: Xlib's own handler calls
+// exit(), whose handlers would tear the window down over the dead connection and
+// hang there. So: one line, and _exit, which runs none of them. A child that SDL
+// made for its dialog ends without a word: the program itself says it once.
+int onDisplayLost(Display* display) {
+  const int error = errno;
+  if (getpid() != videoProcess) _exit(EXIT_FAILURE);
+  const char* name = display ? DisplayString(display) : "";
+  if (error != 0 && error != EAGAIN && error != EPIPE && error != ECONNRESET) {
+    std::fprintf(stderr, "Lost the connection to the display \"%s\": %s\n", name,
+                 std::strerror(error));
+  } else {
+    std::fprintf(stderr, "Lost the connection to the display \"%s\": the X server closed it\n",
+                 name);
+  }
+  _exit(EXIT_FAILURE);
+}
+
 }  // namespace
 
 void closeVideo() {
@@ -82,6 +116,8 @@ void closeVideo() {
   s.window = nullptr;
   SDL_Quit();
 }
+
+void checkDisplayConnection() { SDL_PumpEvents(); }
 
 std::optional<std::string> startVideo() {
   // Ctrl-C and kill keep their ordinary meaning; SDL would turn them into a Quit
@@ -94,6 +130,14 @@ std::optional<std::string> startVideo() {
                          (driver ? driver : "") + "\" video driver)";
     SDL_Quit();
     return reason;
+  }
+  if (std::strcmp(driver, "x11") == 0) {
+    videoProcess = getpid();
+    XSetIOErrorHandler(onDisplayLost);
+    // A request written to a server that has gone would otherwise end the
+    // process silently with SIGPIPE; ignored, the write fails and Xlib reports
+    // the lost connection through the handler above.
+    std::signal(SIGPIPE, SIG_IGN);
   }
   std::atexit([] { closeVideo(); });
   return std::nullopt;
@@ -121,9 +165,8 @@ DisplayOpening openDisplay(const DisplayRequest& request) {
     const int display = SDL_GetWindowDisplayIndex(s.window);
     const std::optional<SDL_DisplayMode> mode = fullscreenMode(display, request);
     if (!mode) {
-      return modeFailure("the screen has no " + std::to_string(request.width) + "x" +
-                         std::to_string(request.height) + " mode at " +
-                         std::to_string(request.bitsPerPixel) + " or 24 bits per pixel");
+      return modeFailure("the screen has no mode that holds " + std::to_string(request.width) +
+                         "x" + std::to_string(request.height) + " pixels");
     }
     if (SDL_SetWindowDisplayMode(s.window, &*mode) != 0 ||
         SDL_SetWindowFullscreen(s.window, SDL_WINDOW_FULLSCREEN) != 0)
@@ -142,6 +185,11 @@ DisplayOpening openDisplay(const DisplayRequest& request) {
   DisplayOpening opened;
   SDL_GL_GetDrawableSize(s.window, &opened.drawableWidth, &opened.drawableHeight);
   return opened;
+}
+
+void drawableSize(int& width, int& height) {
+  width = height = 0;
+  if (state().window) SDL_GL_GetDrawableSize(state().window, &width, &height);
 }
 
 void presentFrame() {

@@ -13,6 +13,12 @@
 // mode, whichever way the process ends through exit().
 std::optional<std::string> startVideo();
 
+// A broken connection to the display ends the program with one line naming the
+// cause, from whichever call notices it. This talks to the window system once, so
+// that a connection that broke meanwhile is noticed now; it returns only when the
+// connection is alive.
+void checkDisplayConnection();
+
 // Closes the display and the window-system connection now, giving the desktop its
 // own mode back, for an end that does not go through exit(). Does nothing the
 // second time.
@@ -38,9 +44,16 @@ struct DisplayOpening {
 
 // Opens the display with a back buffer and a depth buffer (no alpha, stencil or
 // accumulation buffer). A window is centred, titled, closable and not resizable.
-// A fullscreen mode is the requested size at the requested depth, or at 24 bits per
-// pixel where the server offers none at 32; no refresh rate is asked for.
+// A fullscreen mode is the best mode for the requested size and depth: the exact
+// size at the requested depth, or at 24 bits per pixel where the server offers
+// none at 32, else the closest larger mode the screen has; no refresh rate is
+// asked for. The drawable's size tells what was granted.
 DisplayOpening openDisplay(const DisplayRequest& request);
+
+// The size the drawable has now. A window manager may still resize the window
+// after it opens, as when it makes a fullscreen window cover a mode larger than
+// the size asked for.
+void drawableSize(int& width, int& height);
 
 // Shows the back buffer. Waits for the vertical refresh; where the driver refuses
 // to, the presentation is paced to the display's refresh rate (60 Hz when it is not

@@ -4,6 +4,20 @@
 #include "platform/sdl/display.h"
 #include "platform/termination.h"
 #include "shell/demo.h"
+#include "shell/gl/gl_setup.h"
+
+DisplayFrameOutput::DisplayFrameOutput() { drawableSize(projectedWidth_, projectedHeight_); }
+
+void DisplayFrameOutput::beginFrame() {
+  int width = 0, height = 0;
+  drawableSize(width, height);
+  if (width != projectedWidth_ || height != projectedHeight_) {
+    setProjection(width, height);
+    projectedWidth_ = width;
+    projectedHeight_ = height;
+  }
+  GlFrameOutput::beginFrame();
+}
 
 void DisplayFrameOutput::present() { presentFrame(); }
 

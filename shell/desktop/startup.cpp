@@ -49,7 +49,12 @@ int runStartup(const MainRoutine& mainRoutine) {
 
   const QuestionAnswer question =
       askYesNoCancel(kApplicationTitle, "Would You Like To Run In Fullscreen Mode?");
-  if (!question.answer) fatalError("Unable to show the fullscreen question: " + question.reason);
+  if (!question.answer) {
+    // The dialog also fails when the display went away while it was shown: then
+    // that is the cause to name.
+    checkDisplayConnection();
+    fatalError("Unable to show the fullscreen question: " + question.reason);
+  }
   if (*question.answer == Answer::kCancel) return 0;
 
   const DisplayOpening display = openDisplay(*question.answer == Answer::kYes);

@@ -7,9 +7,15 @@
 //                          window created from now on, until standard input closes
 //   x11_tool grab WINDOW OUT.ppm
 //                          writes what WINDOW shows as a binary PPM (8 bits a channel)
+//   x11_tool pointer WINDOW
+//                          prints "watching", then "cursor SERIAL blank" or "cursor SERIAL
+//                          shown" for the cursor on the screen now and at every change,
+//                          and "gone" when WINDOW is unmapped or destroyed, in the order
+//                          the server did them; until standard input closes
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -130,15 +136,72 @@ int grabWindow(Display* display, const char* id, const char* path) {
   return std::fclose(out) == 0 ? 0 : 1;
 }
 
+// Whether the cursor on the screen now is fully transparent; its serial in `serial`.
+bool cursorBlank(Display* display, unsigned long& serial) {
+  XFixesCursorImage* image = XFixesGetCursorImage(display);
+  if (!image) fail("XFixesGetCursorImage failed");
+  bool blank = true;
+  for (int i = 0; i < image->width * image->height; ++i)
+    blank = blank && (image->pixels[i] >> 24) == 0;
+  serial = image->cursor_serial;
+  XFree(image);
+  return blank;
+}
+
+// A cursor change carries the serial of the cursor it put on the screen. The image
+// asked for afterwards may already be a later cursor's; each serial is described
+// once, by the image that had it, and the events are printed with their serials.
+int watchPointer(Display* display, const char* id) {
+  const Window window = std::strtoul(id, nullptr, 0);
+  int eventBase = 0, errorBase = 0;
+  if (!XFixesQueryExtension(display, &eventBase, &errorBase)) fail("no XFIXES extension");
+  XFixesSelectCursorInput(display, DefaultRootWindow(display), XFixesDisplayCursorNotifyMask);
+  XSelectInput(display, window, StructureNotifyMask);
+  XSync(display, False);
+  unsigned long serial = 0;
+  const bool blank = cursorBlank(display, serial);
+  std::printf("watching\ncursor %lu %s\n", serial, blank ? "blank" : "shown");
+  std::fflush(stdout);
+  const int connection = ConnectionNumber(display);
+  for (;;) {
+    while (XPending(display)) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == eventBase + XFixesCursorNotify) {
+        const auto& notify = reinterpret_cast<const XFixesCursorNotifyEvent&>(event);
+        unsigned long now = 0;
+        const bool nowBlank = cursorBlank(display, now);
+        if (now == notify.cursor_serial) {
+          std::printf("cursor %lu %s\n", now, nowBlank ? "blank" : "shown");
+        } else {
+          std::printf("cursor %lu\n", notify.cursor_serial);
+        }
+      } else if ((event.type == UnmapNotify || event.type == DestroyNotify) &&
+                 event.xany.window == window) {
+        std::printf("gone\n");
+      }
+      std::fflush(stdout);
+    }
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {connection, POLLIN, 0}};
+    if (poll(fds, 2, 1000) < 0) return 1;
+    if (fds[0].revents) {
+      char buffer[64];
+      if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0) return 0;
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) fail("usage: x11_tool close WINDOW | window | watch | grab WINDOW OUT.ppm");
+  if (argc < 2)
+    fail("usage: x11_tool close WINDOW | window | watch | grab WINDOW OUT.ppm | pointer WINDOW");
   Display* display = XOpenDisplay(nullptr);
   if (!display) fail("cannot open the display");
   if (std::strcmp(argv[1], "close") == 0 && argc == 3) return closeWindow(display, argv[2]);
   if (std::strcmp(argv[1], "window") == 0) return otherWindow(display);
   if (std::strcmp(argv[1], "watch") == 0) return watchCreations(display);
   if (std::strcmp(argv[1], "grab") == 0 && argc == 4) return grabWindow(display, argv[2], argv[3]);
+  if (std::strcmp(argv[1], "pointer") == 0 && argc == 3) return watchPointer(display, argv[2]);
   fail("unknown command");
 }

@@ -2,6 +2,7 @@
 // stand-in GL of recording_gl.cpp.
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -168,8 +169,9 @@ TEST_F(UploadCalls, LevelsAndSizes) {
     recording_gl::reset();
     recording_gl::model().largestAccepted = c.largestAccepted;
     const Image im = image(c.width, c.height);
-    const unsigned int name = uploadTexture(im, c.mipmapped);
-    EXPECT_EQ(name, 1u);
+    const TextureUpload upload = uploadTexture(im, c.mipmapped);
+    EXPECT_EQ(upload.name, 1u);
+    EXPECT_EQ(upload.failure, "");
 
     std::vector<std::pair<int, int>> levels;
     int expectedLevel = 0;
@@ -213,6 +215,40 @@ TEST_F(UploadCalls, PixelStoreAndBindingAreRestored) {
   EXPECT_LT(lastTexImage, pop);
   EXPECT_EQ(calls.back(), call("glBindTexture", {GL_TEXTURE_2D, 42}));
   EXPECT_EQ(recording_gl::model().boundTexture, 42u);
+}
+
+// A level that cannot be made fails the whole upload: no texture is left behind,
+// and the caller's binding and pixel-store settings are back.
+TEST_F(UploadCalls, AFailingLevelFailsTheUploadAndLeavesNothing) {
+  struct Case {
+    const char* name;
+    int scaleError;
+    unsigned int texImageError;
+    int failingLevel;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"scale", GLU_OUT_OF_MEMORY, 0, 0, "cannot scale the image to 128x64: out of memory"},
+      {"level 0", 0, GL_OUT_OF_MEMORY, 0, "the GL refused the 128x64 level: out of memory"},
+      {"level 3", 0, GL_OUT_OF_MEMORY, 3, "the GL refused the 16x8 level: out of memory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    recording_gl::reset();
+    recording_gl::model().boundTexture = 42;
+    recording_gl::model().scaleError = c.scaleError;
+    recording_gl::model().texImageError = c.texImageError;
+    recording_gl::model().texImageErrorLevel = c.failingLevel;
+    const TextureUpload upload = uploadTexture(image(100, 60), true);
+    EXPECT_EQ(upload.name, 0u);
+    EXPECT_EQ(upload.failure, c.failure);
+    EXPECT_EQ(named("glDeleteTextures").size(), 1u) << "the texture made for it is deleted";
+    int levels = 0;
+    for (const GlCall& t : named("glTexImage2D")) levels += t.args[0] == GL_TEXTURE_2D ? 1 : 0;
+    EXPECT_EQ(levels, c.scaleError ? 0 : c.failingLevel + 1) << "no level after the failing one";
+    EXPECT_LT(indexOf(call("glPopClientAttrib", {})), recording_gl::calls().size());
+    EXPECT_EQ(recording_gl::model().boundTexture, 42u);
+  }
 }
 
 TEST(UploadFailure, RefusingEvenOneByOneIsFatal) {

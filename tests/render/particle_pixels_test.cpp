@@ -34,7 +34,7 @@ class ParticlePixels : public ::testing::Test {
     texture.rgba.assign(8 * 8 * 4, 255);
     for (std::size_t i = 3; i < texture.rgba.size(); i += 4) texture.rgba[i] = 128;
     system.init(16, Vector2{}, Vector2{});
-    system.textureName = uploadTexture(texture, true);
+    system.textureName = uploadTexture(texture, true).name;
     system.texMaxU = system.texMaxV = 1.0f;
     system.minVisibleAge = 0;
   }

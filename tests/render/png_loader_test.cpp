@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/png/png_image.h"
+#include "platform/png/png_write.h"
 #include "tests/render/png_writer.h"
 
 namespace {
@@ -88,8 +92,8 @@ PngPicture makePicture(const Case& c) {
   return p;
 }
 
-std::vector<std::uint8_t> expectedRgba(const PngPicture& p) {
-  std::vector<std::uint8_t> out;
+Pixels expectedRgba(const PngPicture& p) {
+  Pixels out;
   const int perPixel = channelsOf(p.colourType);
   for (int i = 0; i < p.width * p.height; ++i) {
     const int* s = &p.samples[static_cast<std::size_t>(i) * perPixel];
@@ -280,6 +284,49 @@ TEST(PngLoader, SizeLimitIsInclusive) {
   EXPECT_EQ(loaded.image->rgba[4 * 100], 200);
   EXPECT_EQ(loaded.image->rgba[4 * 100 + 3], 255);
   std::remove(path.c_str());
+}
+
+// A file of a few hundred kilobytes can describe a gigabyte of pixels. Where the
+// memory is not there, that is the loader's refusal with a reason, in a process
+// that goes on, not an abort. The decoding runs in a child process with a limit
+// on its memory: an address-space limit, or under AddressSanitizer (which needs
+// more address space than any limit leaves) the sanitizer's own limit on one
+// allocation, which CTest sets for this test.
+TEST(PngLoader, AnImageLargerThanTheMemoryIsRefused) {
+  const int side = kMaxImageDimension;
+  PngFormat format;
+  format.width = format.height = side;
+  format.colour = PngColour::kGrey;
+  const std::vector<std::uint8_t> black(static_cast<std::size_t>(side), 0);
+  const PngRows rows(static_cast<std::size_t>(side), black.data());
+  const std::string path = tempPath("huge.png");
+  ASSERT_FALSE(writePngFile(path, format, rows));
+
+  int channel[2];
+  ASSERT_EQ(pipe(channel), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+#ifndef __SANITIZE_ADDRESS__
+    const rlimit limit{700u << 20, 700u << 20};  // the RGBA pixels need 1 GiB
+    setrlimit(RLIMIT_AS, &limit);
+#endif
+    const ImageLoadResult loaded = loadPngImage(path);
+    const std::string said = loaded.image ? "decoded" : loaded.reason;
+    const bool written =
+        write(channel[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+    _exit(written ? 0 : 1);
+  }
+  close(channel[1]);
+  std::string said;
+  char buffer[256];
+  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) said.append(buffer, n);
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  std::remove(path.c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << "the decoding process did not end by itself";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(said, "out of memory for 16384x16384 pixels");
 }
 
 TEST(PngLoader, SkipsADamagedAncillaryChunk) {

@@ -6,6 +6,13 @@
 #include <cstring>
 #include <initializer_list>
 
+namespace {
+
+int proxyWidth = 0;
+GLenum pendingError = GL_NO_ERROR;  // what the next glGetError answers
+
+}  // namespace
+
 namespace recording_gl {
 
 std::vector<GlCall>& calls() {
@@ -21,6 +28,7 @@ Model& model() {
 void reset() {
   calls().clear();
   model() = Model{};
+  pendingError = GL_NO_ERROR;
 }
 
 }  // namespace recording_gl
@@ -31,8 +39,6 @@ void record(const char* name, std::initializer_list<double> args, const void* po
   if (recording_gl::model().quiet) return;
   recording_gl::calls().push_back({name, args, pointer});
 }
-
-int proxyWidth = 0;
 
 }  // namespace
 
@@ -85,6 +91,10 @@ void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei widt
          {double(target), double(level), double(internalFormat), double(width), double(height),
           double(border), double(format), double(type)},
          pixels);
+  const recording_gl::Model& model = recording_gl::model();
+  if (target == GL_TEXTURE_2D && model.texImageError != 0 && level == model.texImageErrorLevel) {
+    pendingError = model.texImageError;
+  }
   if (target == GL_PROXY_TEXTURE_2D) {
     const recording_gl::Model& m = recording_gl::model();
     const bool accepted =
@@ -104,7 +114,18 @@ GLint gluScaleImage(GLenum format, GLsizei wIn, GLsizei hIn, GLenum typeIn, cons
           double(typeOut)},
          dataIn);
   std::memset(dataOut, 0, static_cast<std::size_t>(wOut) * hOut * 4);
-  return 0;
+  return recording_gl::model().scaleError;
+}
+GLenum glGetError() {
+  record("glGetError", {});
+  const GLenum error = pendingError;
+  pendingError = GL_NO_ERROR;
+  return error;
+}
+const GLubyte* gluErrorString(GLenum error) {
+  return reinterpret_cast<const GLubyte*>(error == GL_OUT_OF_MEMORY || error == GLU_OUT_OF_MEMORY
+                                              ? "out of memory"
+                                              : "some other error");
 }
 
 // What the text drawer calls besides the above.

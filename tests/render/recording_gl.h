@@ -26,6 +26,11 @@ struct Model {
   unsigned int boundTexture = 0;  // GL_TEXTURE_BINDING_2D
   unsigned int nextName = 1;
   bool quiet = false;  // record nothing, so that a test can count allocations
+  int scaleError = 0;  // what gluScaleImage answers (a GLU error code, 0 for success)
+  // The error glGetError reports after glTexImage2D of this level of the 2D
+  // texture (a GL error code, 0 for none), and the level it applies to.
+  unsigned int texImageError = 0;
+  int texImageErrorLevel = 0;
 };
 Model& model();
 

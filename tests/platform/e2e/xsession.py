@@ -118,6 +118,12 @@ class Session:
         server.wait()
         return False
 
+    def stop_server(self):
+        """Ends the X server at once, as a logout or a crash of the server does."""
+        server = self.processes[0]
+        server.kill()
+        server.wait()
+
     def __exit__(self, *exc):
         for process in reversed(self.processes):
             if process.poll() is None:
@@ -146,6 +152,25 @@ class Session:
                                    stdout=subprocess.PIPE, stderr=None, text=True, bufsize=1)
         self.processes.append(process)
         return process
+
+    @staticmethod
+    def read_line(process, timeout=20):
+        """The next line of a piped process's output, or "" when none comes in time.
+        Reads the pipe itself, so that lines already read but not yet asked for
+        wait in a buffer of this process's own rather than in the text stream's,
+        where select cannot see them."""
+        pending = getattr(process, "pending", b"")
+        deadline = time.monotonic() + timeout
+        while b"\n" not in pending:
+            left = deadline - time.monotonic()
+            ready, _, _ = select.select([process.stdout], [], [], max(left, 0))
+            chunk = os.read(process.stdout.fileno(), 4096) if ready else b""
+            if not chunk:
+                process.pending = pending
+                return ""
+            pending += chunk
+        line, _, process.pending = pending.partition(b"\n")
+        return line.decode().strip()
 
     @staticmethod
     def finish(process, timeout=20):
