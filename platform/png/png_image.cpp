@@ -11,29 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/png/png_errors.h"
+
 namespace {
 
-// What the libpng callbacks share with the decoder. libpng reports an error by
-// calling onError, which records the message and jumps back to the decoder.
-struct DecodeState {
-  std::FILE* file = nullptr;
-  char message[160] = {};
-};
-
-[[noreturn]] void onError(png_structp png, png_const_charp message) {
-  auto* state = static_cast<DecodeState*>(png_get_error_ptr(png));
-  std::snprintf(state->message, sizeof state->message, "%s", message);
-  png_longjmp(png, 1);
-}
-
-// Warnings (such as a bad CRC in an ancillary chunk, which libpng skips) do not
-// stop decoding, and nothing may be written to the terminal.
-void onWarning(png_structp, png_const_charp) {}
-
 void readBytes(png_structp png, png_bytep data, png_size_t length) {
-  auto* state = static_cast<DecodeState*>(png_get_io_ptr(png));
-  if (std::fread(data, 1, length, state->file) != length) {
-    png_error(png, std::ferror(state->file) ? "read error" : "file is truncated");
+  auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
+  if (std::fread(data, 1, length, file) != length) {
+    png_error(png, std::ferror(file) ? "read error" : "file is truncated");
   }
 }
 
@@ -135,8 +120,7 @@ namespace {
 // Decodes the PNG stream `file` from its first byte, and closes it.
 ImageLoadResult decodeStream(std::FILE* file) {
   ImageLoadResult result;
-  DecodeState state;
-  state.file = file;
+  PngMessage message;
   png_byte signature[8] = {};
   if (std::fread(signature, 1, sizeof signature, file) != sizeof signature ||
       png_sig_cmp(signature, 0, sizeof signature) != 0) {
@@ -145,7 +129,8 @@ ImageLoadResult decodeStream(std::FILE* file) {
     return result;
   }
 
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, onError, onWarning);
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, &message, keepPngError, ignorePngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (info == nullptr) {
     png_destroy_read_struct(&png, nullptr, nullptr);
@@ -153,7 +138,7 @@ ImageLoadResult decodeStream(std::FILE* file) {
     result.reason = "out of memory";
     return result;
   }
-  png_set_read_fn(png, &state, readBytes);
+  png_set_read_fn(png, file, readBytes);
 
   auto image = std::make_unique<Image>();
   std::vector<png_bytep> rows;
@@ -173,7 +158,7 @@ ImageLoadResult decodeStream(std::FILE* file) {
   if (decoded) {
     result.image = std::move(image);
   } else {
-    result.reason = reason.empty() ? std::string(state.message) : reason;
+    result.reason = reason.empty() ? std::string(message.text) : reason;
     if (result.reason.empty()) result.reason = "cannot be decoded";
   }
   return result;
@@ -200,3 +185,11 @@ ImageLoadResult loadPngImage(const void* bytes, std::size_t size) {
   if (file == nullptr) return {nullptr, openFailure(errno)};
   return decodeStream(file);
 }
+
+void keepPngError(png_structp png, png_const_charp message) {
+  auto* kept = static_cast<PngMessage*>(png_get_error_ptr(png));
+  std::snprintf(kept->text, sizeof kept->text, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void ignorePngWarning(png_structp, png_const_charp) {}

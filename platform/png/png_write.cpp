@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/png/png_errors.h"
+
 namespace {
 
 // Where the bytes go, and what libpng said when it gave up. Plain data: the
@@ -13,16 +15,8 @@ namespace {
 struct Sink {
   std::FILE* file = nullptr;                   // when writing a file
   std::vector<std::uint8_t>* bytes = nullptr;  // when writing to memory
-  char message[160] = {};
+  PngMessage message;
 };
-
-[[noreturn]] void onError(png_structp png, png_const_charp message) {
-  auto* sink = static_cast<Sink*>(png_get_error_ptr(png));
-  std::snprintf(sink->message, sizeof sink->message, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void onWarning(png_structp, png_const_charp) {}
 
 void writeBytes(png_structp png, png_bytep data, png_size_t length) {
   auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
@@ -78,7 +72,8 @@ std::optional<std::string> encodeTo(Sink& sink, const PngFormat& format, const P
   std::vector<png_color> palette;
   for (const auto& c : format.palette) palette.push_back({c[0], c[1], c[2]});
 
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, onError, onWarning);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink.message, keepPngError, ignorePngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (info == nullptr) {
     png_destroy_write_struct(&png, nullptr);
@@ -88,7 +83,7 @@ std::optional<std::string> encodeTo(Sink& sink, const PngFormat& format, const P
   const bool encoded =
       encode(png, info, format, palette.data(), const_cast<png_bytep const*>(rows.data()));
   png_destroy_write_struct(&png, &info);
-  if (!encoded) return std::string(sink.message[0] ? sink.message : "libpng failed");
+  if (!encoded) return std::string(sink.message.text[0] ? sink.message.text : "libpng failed");
   return std::nullopt;
 }
 

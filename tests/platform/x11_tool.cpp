@@ -37,6 +37,18 @@ bool stdinClosed(int timeoutMs) {
   return read(STDIN_FILENO, buffer, sizeof buffer) <= 0;
 }
 
+// Waits until the server sends something or standard input closes; false for the
+// latter, which ends a watch.
+bool waitForEvents(Display* display) {
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {ConnectionNumber(display), POLLIN, 0}};
+  if (poll(fds, 2, 1000) < 0) fail("poll failed");
+  if (fds[0].revents) {
+    char buffer[64];
+    if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0) return false;
+  }
+  return true;
+}
+
 int closeWindow(Display* display, const char* id) {
   const Window window = std::strtoul(id, nullptr, 0);
   XEvent event{};
@@ -74,7 +86,6 @@ int watchCreations(Display* display) {
   XSync(display, False);
   std::printf("watching\n");
   std::fflush(stdout);
-  const int connection = ConnectionNumber(display);
   for (;;) {
     while (XPending(display)) {
       XEvent event;
@@ -85,12 +96,7 @@ int watchCreations(Display* display) {
         std::fflush(stdout);
       }
     }
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {connection, POLLIN, 0}};
-    if (poll(fds, 2, 1000) < 0) return 1;
-    if (fds[0].revents) {
-      char buffer[64];
-      if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0) return 0;
-    }
+    if (!waitForEvents(display)) return 0;
   }
 }
 
@@ -162,7 +168,6 @@ int watchPointer(Display* display, const char* id) {
   const bool blank = cursorBlank(display, serial);
   std::printf("watching\ncursor %lu %s\n", serial, blank ? "blank" : "shown");
   std::fflush(stdout);
-  const int connection = ConnectionNumber(display);
   for (;;) {
     while (XPending(display)) {
       XEvent event;
@@ -182,12 +187,7 @@ int watchPointer(Display* display, const char* id) {
       }
       std::fflush(stdout);
     }
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {connection, POLLIN, 0}};
-    if (poll(fds, 2, 1000) < 0) return 1;
-    if (fds[0].revents) {
-      char buffer[64];
-      if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0) return 0;
-    }
+    if (!waitForEvents(display)) return 0;
   }
 }
 
