@@ -129,10 +129,10 @@ int main(int argc, char** argv) {
   Arguments args;
   if (const auto complaint = parseArguments(argc, argv, args)) return usage(*complaint);
 
-  std::vector<KeyEvent> events;
+  KeyScript script;
   if (!args.script.empty()) {
     std::string error;
-    if (loadKeyScript(args.script, events, error) != ScriptLoad::kLoaded) return usage(error);
+    if (loadKeyScript(args.script, script, error) != ScriptLoad::kLoaded) return usage(error);
   }
   if (const auto complaint = prepareOutDir(args.outDir)) return usage(*complaint);
   const std::string outDir = absolutePath(args.outDir);
@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
   setProjection(kScreenWidth, kScreenHeight);
   initGLState();
 
-  ScriptedRun run(events, glSceneServices());
+  ScriptedRun run(script, glSceneServices());
   CaptureOutput output(display);
   PngRgbWriter writer;
   for (long long f = 1; f <= args.frames; ++f) {

@@ -1,9 +1,8 @@
 // particles-trace FRAMES [SCRIPT]: runs the demo's frames without a display, with
-// the keys of SCRIPT, and prints the whole state after the last frame.
+// the keys and clock of SCRIPT, and prints the whole state after the last frame.
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "tools/scripted_run.h"
 #include "tools/state_printer.h"
@@ -26,10 +25,10 @@ int main(int argc, char** argv) {
     return usage("FRAMES must be a whole number, 0 or more");
   }
 
-  std::vector<KeyEvent> events;
+  KeyScript script;
   if (argc == 3) {
     std::string error;
-    switch (loadKeyScript(argv[2], events, error)) {
+    switch (loadKeyScript(argv[2], script, error)) {
       case ScriptLoad::kLoaded:
         break;
       case ScriptLoad::kUnreadable:
@@ -40,7 +39,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  ScriptedRun run(events, SceneServices{});
+  ScriptedRun run(script, SceneServices{});
   FrameOutput noDisplay;
   long long completed = 0;
   for (long long f = 1; f <= frames; ++f) {
