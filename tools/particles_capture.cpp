@@ -84,15 +84,6 @@ std::optional<std::string> prepareOutDir(const std::string& dir) {
   return std::nullopt;
 }
 
-// The program enters its own directory to find the particle image; the output
-// directory named on the command line stays the one it meant.
-std::string absolutePath(const std::string& path) {
-  if (!path.empty() && path[0] == '/') return path;
-  std::vector<char> cwd(4096);
-  if (getcwd(cwd.data(), cwd.size()) == nullptr) return path;
-  return std::string(cwd.data()) + "/" + path;
-}
-
 std::string frameFileName(const std::string& dir, long long frame) {
   char name[32];
   std::snprintf(name, sizeof name, "/frame-%06lld.png", frame);
