@@ -312,8 +312,8 @@ TEST(ControlsTable, HelpLinesShowWhatTheirKeysChange) {
     if (line.shows != Quantity::kNone) {
       EXPECT_EQ(line.shows, control.quantity) << control.keyName << " on line " << line.text;
     }
-    EXPECT_NE(std::string(line.text).find(control.keyName == std::string("Space") ? "SPACE"
-                                                                                    : control.keyName),
+    EXPECT_NE(std::string(line.text).find(
+                  control.keyName == std::string("Space") ? "SPACE" : control.keyName),
               std::string::npos)
         << "line " << control.helpLine << " does not name " << control.keyName;
   }

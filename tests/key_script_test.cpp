@@ -39,7 +39,8 @@ std::string describe(const KeyScript& s) {
   std::ostringstream out;
   for (const KeyEvent& e : s.events)
     out << "event " << e.frame << " " << static_cast<int>(e.kind) << " " << e.code << "\n";
-  for (const HeldRun& h : s.held) out << "held " << h.first << "-" << h.last << " " << h.code << "\n";
+  for (const HeldRun& h : s.held)
+    out << "held " << h.first << "-" << h.last << " " << h.code << "\n";
   for (const PressedAnswer& p : s.pressed)
     out << "pressed " << p.frame << " " << p.code << " " << p.count << "\n";
   for (const ClockReading& c : s.clock) out << "clock " << c.frame << " " << c.milliseconds << "\n";
@@ -105,7 +106,8 @@ TEST(KeyScript, MalformedLinesAreNamedWithTheReason) {
       {"1 clock +16\n", "line 1: the first reading of a line must be whole milliseconds, not +D"},
       {"1 clock 5 +x\n", "line 1: a step +D must have D from 0 to 4294967295"},
       {"1 clock 5 +-3\n", "a step +D must have D from 0 to 4294967295"},
-      {"1 clock 4294967296\n", "line 1: a reading must be milliseconds from 0 to 4294967295, or +D"},
+      {"1 clock 4294967296\n",
+       "line 1: a reading must be milliseconds from 0 to 4294967295, or +D"},
       {"1 clock 5,,6\n", "a reading must be milliseconds from 0 to 4294967295, or +D"},
       {"1 clock 5 -6\n", "a reading must be milliseconds from 0 to 4294967295, or +D"},
       {"1 down 72\n2 pressed 72\n",
@@ -155,8 +157,8 @@ TEST(KeyScript, WhatIsWrittenReadsBackTheSame) {
 
 TEST(KeyScript, EventsAreWrittenAsTodaysLines) {
   KeyScript script;
-  script.events = {{1, KeyEvent::Kind::kDown, 72}, {1, KeyEvent::Kind::kUp, 72},
-                   {4, KeyEvent::Kind::kFocus, 0}};
+  script.events = {
+      {1, KeyEvent::Kind::kDown, 72}, {1, KeyEvent::Kind::kUp, 72}, {4, KeyEvent::Kind::kFocus, 0}};
   script.clock = {{2, 40}};
   EXPECT_EQ(written(script, "make_key_script 1 5"),
             "# make_key_script 1 5\n1 down 72\n1 up 72\n2 clock 40\n4 focus\n");
@@ -169,7 +171,8 @@ TEST(AnsweringKeyboard, GivesBackEachFramesAnswers) {
     long long frame;
     bool held;
     int pressed;
-  } frames[] = {{1, false, 0}, {2, true, 0}, {3, true, 2}, {4, false, 0}, {5, true, 1}, {6, false, 0}};
+  } frames[] = {{1, false, 0}, {2, true, 0}, {3, true, 2},
+                {4, false, 0}, {5, true, 1}, {6, false, 0}};
   for (const auto& f : frames) {
     keyboard.startFrame(f.frame);
     EXPECT_EQ(keyboard.held(38), f.held) << "frame " << f.frame;

@@ -144,19 +144,19 @@ constexpr int kUp = 38, kP = 80, kL = 76, kX = 88, kEquals = 187, kSpace = 32, k
 
 // Each lands between two queries of its frame.
 const std::vector<Happening> kSession = {
-    {2, 9, Happening::kDown, kUp},     // after Up's query: held from frame 3
-    {3, 2, Happening::kTap, kH},       // after H's query: help on in frame 4
-    {6, 5, Happening::kFocus},         // Up asked after it: released in frame 6
-    {8, 15, Happening::kTap, kP},      // between P and L: P sees it in frame 9 ...
-    {8, 15, Happening::kTap, kL},      // ... and L, typed after it, in frame 8
-    {8, 15, Happening::kTap, kP},      // two presses for P in frame 9
-    {12, 20, Happening::kDown, kX},    // after X's query: larger from frame 13
-    {20, 19, Happening::kUp, kX},      // before it: the last step was in frame 19
-    {30, 27, Happening::kTap, kSpace}, // after Space: emission off in frame 31
-    {30, 28, Happening::kTap, kEquals}, // before = itself: polarity swapped in frame 30
-    {40, 27, Happening::kTap, kSpace},
-    {75, 3, Happening::kDown, kUp},
-    {82, 1, Happening::kTap, 27},      // Escape, after its query: frame 82 is the last
+    {2, 9, Happening::kDown, kUp},       // after Up's query: held from frame 3
+    {3, 2, Happening::kTap, kH},         // after H's query: help on in frame 4
+    {6, 5, Happening::kFocus},           // Up asked after it: released in frame 6
+    {8, 15, Happening::kTap, kP},        // between P and L: P sees it in frame 9 ...
+    {8, 15, Happening::kTap, kL},        // ... and L, typed after it, in frame 8
+    {8, 15, Happening::kTap, kP},        // two presses for P in frame 9
+    {12, 20, Happening::kDown, kX},      // after X's query: larger from frame 13
+    {20, 19, Happening::kUp, kX},        // before it: the last step was in frame 19
+    {30, 27, Happening::kTap, kSpace},   // after Space: emission off in frame 31
+    {30, 28, Happening::kTap, kEquals},  // before = itself: polarity swapped in frame 30
+    {40, 27, Happening::kTap, kSpace},   // emission on again in frame 41
+    {75, 3, Happening::kDown, kUp},      // before Up's query: held from frame 75
+    {82, 1, Happening::kTap, 27},        // Escape, after its query: frame 82 is the last
 };
 
 TEST(SessionRecorder, ARecordedSessionReplaysToTheSameState) {
@@ -198,8 +198,10 @@ TEST(SessionRecorder, ARecordedSessionReplaysToTheSameState) {
       asEvents.events.push_back({h.frame, KeyEvent::Kind::kFocus, 0});
       continue;
     }
-    if (h.what != Happening::kUp) asEvents.events.push_back({h.frame, KeyEvent::Kind::kDown, h.code});
-    if (h.what != Happening::kDown) asEvents.events.push_back({h.frame, KeyEvent::Kind::kUp, h.code});
+    if (h.what != Happening::kUp)
+      asEvents.events.push_back({h.frame, KeyEvent::Kind::kDown, h.code});
+    if (h.what != Happening::kDown)
+      asEvents.events.push_back({h.frame, KeyEvent::Kind::kUp, h.code});
   }
   asEvents.clock = script.clock;
   EXPECT_NE(replayed(asEvents, 82), live);

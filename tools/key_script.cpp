@@ -181,8 +181,8 @@ bool parseKeyScript(std::istream& in, KeyScript& script, std::string& error) {
       int code = 0;
       long long count = 1;
       if (words.size() < 3 || words.size() > 4 || !parseCode(words[2], code) ||
-          (words.size() == 4 && (!parseWholeNumber(words[3], count) || count < 1 ||
-                                  count > INT_MAX))) {
+          (words.size() == 4 &&
+           (!parseWholeNumber(words[3], count) || count < 1 || count > INT_MAX))) {
         return fail("expected a key code from 0 to 255 and an optional count of presses from 1 up");
       }
       script.pressed.push_back({frames.first, code, static_cast<int>(count)});
@@ -373,7 +373,8 @@ int AnsweringKeyboard::pressed(int code) {
 }
 
 bool AnsweringKeyboard::held(int code) {
-  return code >= 0 && code < KeyState::kCodes && heldUntil_[static_cast<std::size_t>(code)] >= frame_;
+  return code >= 0 && code < KeyState::kCodes &&
+         heldUntil_[static_cast<std::size_t>(code)] >= frame_;
 }
 
 void ScriptClock::startFrame(long long frame) {

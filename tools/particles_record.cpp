@@ -100,7 +100,8 @@ std::optional<std::string> writeFile(const std::string& path, Write write) {
   const bool closed = std::fclose(file) == 0;
   if (written && closed) return std::nullopt;
   const int error = !written && writeErrno != 0 ? writeErrno : errno;
-  return "writing " + path + " failed" + (error != 0 ? std::string(": ") + std::strerror(error) : "");
+  return "writing " + path + " failed" +
+         (error != 0 ? std::string(": ") + std::strerror(error) : "");
 }
 
 }  // namespace

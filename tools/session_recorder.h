@@ -49,7 +49,8 @@ class SessionRecorder {
  private:
   class Keys final : public Keyboard {
    public:
-    explicit Keys(SessionRecorder& recorder, Keyboard& inner) : recorder_(recorder), inner_(inner) {}
+    explicit Keys(SessionRecorder& recorder, Keyboard& inner)
+        : recorder_(recorder), inner_(inner) {}
     int pressed(int code) override;
     bool held(int code) override;
 
@@ -59,7 +60,8 @@ class SessionRecorder {
   };
   class Readings final : public Clock {
    public:
-    explicit Readings(SessionRecorder& recorder, Clock& inner) : recorder_(recorder), inner_(inner) {}
+    explicit Readings(SessionRecorder& recorder, Clock& inner)
+        : recorder_(recorder), inner_(inner) {}
     std::uint32_t milliseconds() override;
 
    private:

@@ -19,9 +19,9 @@ bool printState(std::FILE* out, const Demo& demo, long long completed) {
   const Emitter& e = scene.emitter;
   const EmitterSettings& c = scene.settings;
   std::fprintf(out, "frames %lld\n", completed);
-  std::fprintf(out, "system %d %d %d %d %d %.9g %.9g %.9g\n", s.liveCount, s.freeCount,
-               s.capacity, s.attractionEnabled, s.minVisibleAge, wide(s.particleSize),
-               wide(s.depth), wide(s.damping));
+  std::fprintf(out, "system %d %d %d %d %d %.9g %.9g %.9g\n", s.liveCount, s.freeCount, s.capacity,
+               s.attractionEnabled, s.minVisibleAge, wide(s.particleSize), wide(s.depth),
+               wide(s.damping));
   std::fprintf(out, "emitter %.9g %.9g %.9g %.9g %d %d %d %d %.9g %.9g %.9g %.9g %.9g %d %d %d\n",
                wide(e.position.x), wide(e.position.y), wide(e.angle), wide(e.rotationSpeed),
                e.emitting, e.framesSinceEmission, e.particlesPerEmission, e.emissionInterval,
