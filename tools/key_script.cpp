@@ -142,7 +142,8 @@ bool parseKeyScript(std::istream& in, KeyScript& script, std::string& error) {
     if (words.empty() || words[0][0] == '#') continue;
 
     const auto fail = [&](const std::string& why) {
-      error = "line " + std::to_string(number) + ": " + why + ": \"" + line + "\"";
+      error = "line " + std::to_string(number) + ": ";
+      error.append(why).append(": \"").append(line).append("\"");
       return false;
     };
     Frames frames;
