@@ -4,9 +4,10 @@
 // into an 800x600 offscreen context. Saves frames N, 2N, ... as
 // OUTDIR/frame-NNNNNN.png (frame numbers from 1, as in key scripts; N is 1 unless
 // given; OUTDIR is made when missing), and with --video encodes every frame into
-// a video at 60 frames per second: H.264 for .mp4, VP9 for .webm. With --video,
-// two words are FRAMES and SCRIPT: the PNG frames are then left out. A long
-// capture shows its progress on standard error when that is a terminal.
+// a video at 60 frames per second: H.264 for .mp4, VP9 for .webm. With --video
+// the PNG frames are optional, and two words are FRAMES and SCRIPT (without it,
+// FRAMES and OUTDIR, as always). A long capture shows its progress on standard
+// error when that is a terminal.
 
 #include <sys/stat.h>
 #include <unistd.h>
