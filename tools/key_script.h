@@ -35,13 +35,16 @@
 // past a recording goes on at that pace. A frame that reads the clock more often
 // than its line says reads its last reading again.
 //
-// A recording, particles-record's script of a session of 300 frames:
-//   # particles-record 1.0: 300 frames; particles-trace 300 session.script prints its state
-//   1 clock 2214,2214 +17 +16 +17 +17 +16 ...
-//   61 clock 3215 +17 +16,+0 +17 ...
+// A recording, particles-record's script of a session of 300 frames (its lines
+// by first frame; a clock line holds sixty frames):
+//   # particles-record 1.0: 300 frames, ended by Escape
+//   # particles-trace 300 session.script prints session.script.state
+//   # keys: 27 Escape, 72 H, 49 1, ...
+//   1 clock 2214,+0 +17 +16 +17 +17 +16 ...
 //   40-95 held 38
 //   52 pressed 80
 //   53 pressed 80 2
+//   61 clock 3215 +17 +16,+0 +17 ...
 //   301 pressed 27
 
 #include <array>

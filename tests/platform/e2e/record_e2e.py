@@ -57,8 +57,9 @@ STREAM_PAIRS = 200
 
 def play(session, stream=True):
     """Held keys over many frames, overlapping; quick taps, several between two
-    frames; and, with stream, a stream of H = H = ... typed as fast as xdotool
-    goes, so that keys land between the queries of a frame."""
+    frames; and, with stream, H = H = ... typed 2 ms apart (closer, and the
+    server loses some), which under the slow event pump lands between the
+    queries of a frame, frame after frame."""
     hold(session, ["Up", "a"], 0.4)
     xdotool(session, "keydown", "w")
     # SDL takes a key that goes up and down again within 2 ms for the server's
