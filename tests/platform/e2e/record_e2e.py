@@ -57,8 +57,8 @@ STREAM_PAIRS = 200
 
 def play(session, stream=True):
     """Held keys over many frames, overlapping; quick taps, several between two
-    frames; and, with stream, H = H = ... typed 2 ms apart (closer, and the
-    server loses some), which under the slow event pump lands between the
+    frames; and, with stream, H = H = ... typed 2 ms apart (closer, and some
+    are lost on the way), which under the slow event pump lands between the
     queries of a frame, frame after frame."""
     hold(session, ["Up", "a"], 0.4)
     xdotool(session, "keydown", "w")
@@ -190,6 +190,29 @@ def case_write_failure():
         check(err == f"particles-record: writing {script} failed: No space left on device\n",
               f"stderr {err!r}")
         check(out == "", f"stdout {out!r}")
+
+
+def case_usage():
+    """The command line, told before any window opens: no X server needed."""
+    usage = ("usage: particles-record OUT.script\n"
+             "       particles-record --help | --version\n")
+    cases = [
+        ([], 2, "", "particles-record: expected one argument, the script to write\n" + usage),
+        (["a.script", "b.script"], 2, "",
+         "particles-record: expected one argument, the script to write\n" + usage),
+        (["-o"], 2, "", "particles-record: unknown option -o\n" + usage),
+        ([""], 2, "", "particles-record: the script's name is empty\n" + usage),
+        (["--version"], 0, f"particles-record {os.environ['PARTICLES_VERSION']}\n", ""),
+    ]
+    for args, status, out, err in cases:
+        result = subprocess.run([RECORD, *args], capture_output=True, text=True, timeout=20,
+                                stdin=subprocess.DEVNULL)
+        check((result.returncode, result.stdout, result.stderr) == (status, out, err),
+              f"{args}: status {result.returncode}, stdout {result.stdout!r}, "
+              f"stderr {result.stderr!r}")
+    result = subprocess.run([RECORD, "--help"], capture_output=True, text=True, timeout=20)
+    check(result.returncode == 0 and result.stdout.startswith(usage) and result.stderr == "",
+          f"--help: status {result.returncode}, stdout {result.stdout!r}")
 
 
 def session_command(path):
