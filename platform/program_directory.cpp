@@ -5,6 +5,14 @@
 #include <cerrno>
 #include <cstring>
 
+std::string absolutePath(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  std::string directory(4096, '\0');
+  if (getcwd(directory.data(), directory.size()) == nullptr) return path;
+  directory.resize(std::strlen(directory.c_str()));
+  return directory + (directory.back() == '/' ? "" : "/") + path;
+}
+
 std::optional<std::string> enterProgramDirectory() {
   // The kernel's link names the executable itself, whatever path or symbolic link
   // it was started through.

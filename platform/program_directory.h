@@ -7,3 +7,8 @@
 
 // Returns the reason when it could not.
 std::optional<std::string> enterProgramDirectory();
+
+// `path` from the working directory of now, for use after entering the
+// program's directory: a file named on the command line stays the one meant.
+// An absolute path, or one when the working directory cannot be told, is kept.
+std::string absolutePath(const std::string& path);

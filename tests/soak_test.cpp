@@ -53,12 +53,12 @@ std::string brokenRule(const ParticleSystem& system) {
 }
 
 TEST(RandomScript, PoolAndParticlesStaySoundInEveryFrame) {
-  std::vector<KeyEvent> events;
+  KeyScript script;
   std::string error;
-  ASSERT_EQ(loadKeyScript(SOAK_SCRIPT, events, error), ScriptLoad::kLoaded) << error;
-  ASSERT_FALSE(events.empty());
+  ASSERT_EQ(loadKeyScript(SOAK_SCRIPT, script, error), ScriptLoad::kLoaded) << error;
+  ASSERT_FALSE(script.events.empty());
 
-  ScriptedRun run(events, SceneServices{});
+  ScriptedRun run(script, SceneServices{});
   FrameOutput noDisplay;
   int mostLive = 0;
   int largestBurst = 0;

@@ -59,6 +59,10 @@ TEST(TraceTool, MalformedScriptLinesNameTheirLine) {
       {"1 up 72 9\n", "line 1"},
       {"1 focus 3\n", "line 1"},
       {"x down 3\n", "line 1"},
+      {"1 clock +5\n", "line 1"},
+      {"4-2 held 38\n", "line 1"},
+      {"1 held 38\n2 down 38\n", "line 2"},
+      {"1 pressed 27\n1 pressed 27\n", "line 2"},
   };
   for (const Case& c : cases) {
     const Outcome run = trace("10", c.script);

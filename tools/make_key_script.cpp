@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/controls.h"
@@ -122,5 +123,7 @@ int main(int argc, char** argv) {
   sortByFrame(script.events);
   const std::string comment =
       "make_key_script " + std::to_string(seed) + " " + std::to_string(frames);
-  return writeKeyScript(stdout, script.events, comment) ? 0 : 1;
+  KeyScript written;
+  written.events = std::move(script.events);
+  return writeKeyScript(stdout, written, comment) ? 0 : 1;
 }

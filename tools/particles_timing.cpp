@@ -1,7 +1,9 @@
 // particles-timing [CSV]: the particles program itself, with the same start-up,
 // question, display and frames, that times every frame. At Escape it writes one
 // line per frame to CSV (particles-timing.csv in the directory it was started
-// from, when not given) and prints a summary line on standard output.
+// from, when not given), prints a summary line on standard output, and has
+// gnuplot draw the frame times into a picture beside the CSV (particles-timing.png).
+// Without gnuplot it says so on standard error; the CSV is there all the same.
 
 #include <GL/gl.h>
 
@@ -11,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/program_directory.h"
 #include "platform/sdl/display.h"
 #include "shell/desktop/main_routine.h"
 #include "shell/desktop/startup.h"
 #include "tools/frame_timing.h"
+#include "tools/timing_plot.h"
 
 namespace {
 
@@ -57,6 +61,8 @@ int main(int argc, char** argv) {
   // is reported before any window opens.
   std::FILE* csv = std::fopen(path.c_str(), "w");
   if (csv == nullptr) return usage("cannot write " + path + ": " + std::strerror(errno));
+  // gnuplot is handed the name after start-up has changed the directory.
+  const std::string csvPath = absolutePath(path);
 
   std::vector<FrameTime> frames;
   frames.reserve(kReservedFrames);
@@ -74,9 +80,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "particles-timing: writing %s failed\n", path.c_str());
     return 1;
   }
+  bool plotFailed = false;
   if (ranFrames) {
-    std::printf("%s\n", summaryLine(summarize(frames, displayRefreshRate())).c_str());
+    const int refreshRate = displayRefreshRate();
+    std::printf("%s\n", summaryLine(summarize(frames, refreshRate)).c_str());
+    std::fflush(stdout);
+    if (!frames.empty()) {
+      // Missing gnuplot is told, and is no failure of the run: the CSV holds it all.
+      const PlotResult plot = drawTimingPlot(csvPath, refreshRate);
+      if (plot.status != PlotStatus::kDrawn)
+        std::fprintf(stderr, "particles-timing: %s\n", plot.message.c_str());
+      plotFailed = plot.status == PlotStatus::kFailed;
+    }
   }
   // A run ended by a signal keeps its frames, and then ends as killed by it.
-  endProgram(status);
+  endProgram(plotFailed ? 1 : status);
 }

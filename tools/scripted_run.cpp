@@ -1,12 +1,18 @@
 #include "tools/scripted_run.h"
 
-ScriptedRun::ScriptedRun(const std::vector<KeyEvent>& events, const SceneServices& services)
-    : demo_(services), player_(events) {}
+ScriptedRun::ScriptedRun(const KeyScript& script, const SceneServices& services)
+    : demo_(services),
+      answers_(script.recordsAnswers()),
+      player_(script.events),
+      answering_(script),
+      clock_(script.clock) {}
 
 bool ScriptedRun::runFrame(long long frame, FrameOutput& output) {
+  clock_.startFrame(frame);
+  if (answers_) {
+    answering_.startFrame(frame);
+    return demo_.frame(answering_, clock_, output);
+  }
   player_.apply(frame, keyboard_);
-  // A steady 16 ms per frame: the shown frame rate then settles the same way in
-  // every replay, whatever the machine's speed.
-  clock_.now = static_cast<std::uint32_t>(16 * frame);
   return demo_.frame(keyboard_, clock_, output);
 }

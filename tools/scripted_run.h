@@ -1,9 +1,8 @@
 #pragma once
 // The demo's frames driven by a key script, as the trace and capture tools run
-// them: a scripted keyboard and a clock that reads 16 ms per frame, so a script
-// replays the same frames in either tool.
-
-#include <vector>
+// them: key events through a scripted keyboard, or a recording's answers given
+// back as they were, and the script's clock (16 ms a frame where it records no
+// readings), so a script replays the same frames in either tool.
 
 #include "platform/scripted_input.h"
 #include "shell/demo.h"
@@ -12,8 +11,9 @@
 class ScriptedRun {
  public:
   // Builds the demo with `services`: the capture tool's GL context must be
-  // current, because the texture is uploaded here.
-  ScriptedRun(const std::vector<KeyEvent>& events, const SceneServices& services);
+  // current, because the texture is uploaded here. The script is read as the
+  // frames run: it must outlive the run.
+  ScriptedRun(const KeyScript& script, const SceneServices& services);
 
   // Runs `frame` (from 1, in increasing order) after the script's events for it.
   // False, with nothing run, when Escape ended the run before this frame.
@@ -23,7 +23,9 @@ class ScriptedRun {
 
  private:
   Demo demo_;
+  bool answers_;  // the script records answers rather than events
   ScriptedKeyboard keyboard_;
-  ScriptedClock clock_;
   KeyScriptPlayer player_;
+  AnsweringKeyboard answering_;
+  ScriptClock clock_;
 };

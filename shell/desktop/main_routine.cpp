@@ -21,7 +21,8 @@ void DisplayFrameOutput::beginFrame() {
 
 void DisplayFrameOutput::present() { presentFrame(); }
 
-void runMainRoutine(Keyboard& keyboard, Clock& clock, FrameOutput& output) {
+void runMainRoutine(Keyboard& keyboard, Clock& clock, FrameOutput& output,
+                    const std::function<void(const Demo&)>& ended) {
   SceneServices services = glSceneServices();
   services.hidePointer = hidePointer;
   Demo demo(services);
@@ -30,5 +31,6 @@ void runMainRoutine(Keyboard& keyboard, Clock& clock, FrameOutput& output) {
   }
   // Ending has begun: a second signal need not wait for it.
   if (terminationSignal() != 0) stopCatchingTerminationSignals();
+  if (ended) ended(demo);
   showPointer();
 }

@@ -5,9 +5,11 @@ The tool's path comes from $PARTICLES_TIMING."""
 import csv
 import os
 import re
+import struct
 import subprocess
 import sys
 import time
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import Session, check, run_cases  # noqa: E402
@@ -21,16 +23,47 @@ SUMMARY = re.compile(
     r"plus (\d+\.\d{3}) ms\)$")
 
 
+def timed_run(session, env=None):
+    """Two seconds of the tool, ended by Escape; returns (status, stdout, stderr)."""
+    # Started elsewhere with a relative name: the file lands where it was started,
+    # although the program works in its own directory.
+    process = session.start([TIMING, "times.csv"], cwd=session.tmp, env=env)
+    session.answer(session.find_window(TITLE, dialog=True), "no")
+    window = session.find_window(TITLE, dialog=False)
+    time.sleep(2.0)
+    session.key(window["id"], "Escape")
+    return session.finish(process, timeout=60)
+
+
+def png_size(path):
+    """The width and height of a whole, valid PNG: its signature, every chunk's
+    CRC, and pixel data that inflates to exactly the rows IHDR promises."""
+    with open(path, "rb") as f:
+        data = f.read()
+    check(data[:8] == b"\x89PNG\r\n\x1a\n", f"{path} has no PNG signature")
+    at, chunks, pixels = 8, [], b""
+    while at + 12 <= len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        crc, = struct.unpack(">I", data[at + 8 + length:at + 12 + length])
+        check(zlib.crc32(kind + body) & 0xFFFFFFFF == crc, f"{path}: bad CRC in {kind}")
+        chunks.append(kind)
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+        elif kind == b"IDAT":
+            pixels += body
+        at += 12 + length
+    check(chunks[:1] == [b"IHDR"] and chunks[-1:] == [b"IEND"] and at == len(data),
+          f"{path}: chunks {chunks[:3]}...{chunks[-2:]}")
+    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colour]
+    row = 1 + (width * channels * depth + 7) // 8
+    check(len(zlib.decompress(pixels)) == height * row, f"{path}: the pixel data is cut short")
+    return width, height
+
+
 def case_run():
     with Session() as session:
-        # Started elsewhere with a relative name: the file lands where it was started,
-        # although the program works in its own directory.
-        process = session.start([TIMING, "times.csv"], cwd=session.tmp)
-        session.answer(session.find_window(TITLE, dialog=True), "no")
-        window = session.find_window(TITLE, dialog=False)
-        time.sleep(2.0)
-        session.key(window["id"], "Escape")
-        status, out, err = session.finish(process)
+        status, out, err = timed_run(session)
         check(status == 0, f"Escape ended with status {status}; stderr: {err}")
         check(err == "", f"something on stderr: {err!r}")
 
@@ -64,6 +97,27 @@ def case_run():
         check(abs(float(threshold) * 1000 - limit) < 1, f"threshold {threshold} ms for {rate} Hz")
         check(int(missed) == sum(1 for t in totals if t > limit),
               f"{missed} frames over {threshold} ms, the CSV has another count")
+
+        # The plot beside the CSV, at the size the tool asks gnuplot for.
+        size = png_size(os.path.join(session.tmp, "times.png"))
+        check(size == (1280, 720), f"the plot is {size[0]}x{size[1]} pixels")
+
+
+def case_no_plotter():
+    """Without gnuplot the run says so and fails nothing: the CSV and the summary
+    are there, and no picture."""
+    with Session() as session:
+        bare = os.path.join(session.tmp, "bin")  # a PATH without gnuplot
+        os.mkdir(bare)
+        status, out, err = timed_run(session, env=dict(session.env, PATH=bare))
+        check(status == 0, f"status {status}; stderr: {err}")
+        check(err == "particles-timing: cannot draw the plot: gnuplot is not installed "
+                     "(apt-get install gnuplot-nox)\n", f"stderr: {err!r}")
+        check(SUMMARY.match(out) is not None, f"stdout: {out!r}")
+        with open(os.path.join(session.tmp, "times.csv"), newline="") as f:
+            rows = list(csv.reader(f))
+        check(rows[0] == HEADER and len(rows) > 30, f"the CSV holds {len(rows)} rows")
+        check(not os.path.exists(os.path.join(session.tmp, "times.png")), "a plot was drawn")
 
 
 def case_usage():
