@@ -92,10 +92,7 @@ pid_t videoProcess = 0;
 // exit(), whose handlers would tear the window down over the dead connection and
 // hang there. So: one line, and _exit, which runs none of them. A child that SDL
 // made for its dialog ends without a word: the program itself says it once.
-int onDisplayLost(Display* display) {
-  const int error = errno;
-  if (getpid() != videoProcess) _exit(EXIT_FAILURE);
-  const char* name = display ? DisplayString(display) : "";
+[[noreturn]] void endForLostDisplay(const char* name, int error) {
   if (error != 0 && error != EAGAIN && error != EPIPE && error != ECONNRESET) {
     std::fprintf(stderr, "Lost the connection to the display \"%s\": %s\n", name,
                  std::strerror(error));
@@ -104,6 +101,12 @@ int onDisplayLost(Display* display) {
                  name);
   }
   _exit(EXIT_FAILURE);
+}
+
+int onDisplayLost(Display* display) {
+  const int error = errno;
+  if (getpid() != videoProcess) _exit(EXIT_FAILURE);
+  endForLostDisplay(display ? DisplayString(display) : "", error);
 }
 
 }  // namespace
@@ -117,7 +120,20 @@ void closeVideo() {
   SDL_Quit();
 }
 
-void checkDisplayConnection() { SDL_PumpEvents(); }
+void checkDisplayConnection() {
+  SDL_PumpEvents();
+  if (getpid() != videoProcess) return;  // not on X11
+  // The program's own connection may not have seen the server's close yet: the
+  // server closes its clients one at a time. A connection of its own, answered or
+  // not, settles it: a server on its way out takes no new client.
+  Display* probe = XOpenDisplay(nullptr);
+  if (!probe) {
+    const char* name = std::getenv("DISPLAY");
+    endForLostDisplay(name ? name : "", 0);
+  }
+  XSync(probe, False);
+  XCloseDisplay(probe);
+}
 
 std::optional<std::string> startVideo() {
   // Ctrl-C and kill keep their ordinary meaning; SDL would turn them into a Quit
