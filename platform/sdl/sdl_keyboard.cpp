@@ -85,7 +85,7 @@ int virtualKeyForSymbols(int unshifted, int shifted) {
 
 // Runs while SDL posts an event, before it reaches the queue: the moment to see
 // which keys SDL has down as focus returns, ahead of any key events that follow.
-// (On X11 the server's keymap event takes its place.)
+// Not used on X11, where the server's keymap event takes its place.
 struct FocusWatch {
   static int onEvent(void* keyboard, SDL_Event* event) {
     if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
@@ -156,10 +156,12 @@ SdlKeyboard::SdlKeyboard() {
   xFocus_ = false;
 #endif
   updateKeymap();
-  SDL_AddEventWatch(&FocusWatch::onEvent, this);
+  if (!xFocus_) SDL_AddEventWatch(&FocusWatch::onEvent, this);
 }
 
-SdlKeyboard::~SdlKeyboard() { SDL_DelEventWatch(&FocusWatch::onEvent, this); }
+SdlKeyboard::~SdlKeyboard() {
+  if (!xFocus_) SDL_DelEventWatch(&FocusWatch::onEvent, this);
+}
 
 int SdlKeyboard::codeOfScancode(int scancode) const {
   return scancode >= 0 && scancode < kScancodes ? codeOfScancode_[scancode] : 0;
