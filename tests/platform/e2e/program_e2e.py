@@ -325,6 +325,8 @@ def case_long_run():
 #   (NAME, LINE, 0)         hold the key while P is tapped: once the tap shows (in a
 #                           frame where the key is down), line LINE must not have moved
 #   ("setxkbmap", LAYOUT)   switch the layout while the program runs
+# Z and X reach their limits within a few frames: a step that holds one of them
+# comes after one that moved the size away from the limit it heads for.
 UP_DOWN, LEFT_RIGHT, W_S, A_D, Z_X, P_L, O_K, I_J = range(8)
 LAYOUT_STEPS = {
     "us": [("z", Z_X, -1), ("x", Z_X, +1), ("a", A_D, -1), ("d", A_D, +1), ("w", W_S, +1),
@@ -338,8 +340,9 @@ LAYOUT_STEPS = {
     "fr": [("a", A_D, -1), ("d", A_D, +1), ("q", A_D, 0), ("w", W_S, +1), ("s", W_S, -1),
            ("z", Z_X, -1), ("x", Z_X, +1), ("o", O_K, +1), ("k", O_K, -1)],
     # The layout changed while the program runs.
-    "switch": [("z", Z_X, -1), ("setxkbmap", "de"), ("y", Z_X, 0), ("z", Z_X, -1),
-               ("setxkbmap", "fr"), ("q", A_D, 0), ("a", A_D, -1), ("w", W_S, +1)],
+    "switch": [("z", Z_X, -1), ("setxkbmap", "de"), ("x", Z_X, +1), ("y", Z_X, 0),
+               ("z", Z_X, -1), ("setxkbmap", "fr"), ("q", A_D, 0), ("a", A_D, -1),
+               ("w", W_S, +1)],
 }
 _VALUE = re.compile(r"\((-?[0-9.]+(?:e[-+][0-9]+)?)\)$")
 
