@@ -6,10 +6,12 @@
 // - A key-down that is not a repeat counts one press; repeats count nothing.
 // - Taking the presses of a key returns their count and resets it.
 // - A change of focus, either way, forgets every press and every held key.
-// - A key that is down when focus comes back is stale: it stays released, and its
-//   key-downs are ignored, until it goes up. The key was pressed for another
+// - A key that is down at the moment focus comes back is stale: it stays released,
+//   and its key-downs are ignored, until it goes up. The key was pressed for another
 //   application, and whatever key-downs follow (the server's auto-repeat after the
-//   reset, keys synthesised by the event layer) are not presses made here.
+//   reset, keys synthesised by the event layer) are not presses made here. A key
+//   that goes down after the focus came back is an ordinary press: the caller names
+//   the stale keys as they were at the focus change, not as they are later.
 
 #include <array>
 #include <cstdint>

@@ -140,6 +140,9 @@ std::optional<std::string> startVideo() {
   // request, which this program ignores.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return std::string(SDL_GetError());
+  // The keyboard reads the window system's own focus and keymap events; from the
+  // start, so that none of those the window gets is missed.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!isRealDriver(driver)) {
     std::string reason = std::string("no window system to show it on (SDL fell back to its \"") +

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <cstring>
+
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
@@ -11,11 +13,13 @@
 namespace {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
-// The SDL key code of an X keysym, for the keys that the program knows: Latin-1
-// printable keysyms are their characters, which SDL uses as key codes in lower case.
-SDL_Keycode sdlKeycodeForKeysym(KeySym keysym) {
-  if (keysym >= XK_A && keysym <= XK_Z) return static_cast<SDL_Keycode>(keysym - XK_A + 'a');
-  if (keysym >= XK_space && keysym <= XK_asciitilde) return static_cast<SDL_Keycode>(keysym);
+// The symbol of an X keysym as an SDL key code: Latin-1 keysyms are their
+// characters, Unicode keysyms carry theirs; Escape and the arrows have SDL codes of
+// their own. Everything else, the keypad among it, is 0.
+int symbolOfKeysym(KeySym keysym) {
+  if ((keysym >= 0x20 && keysym <= 0x7e) || (keysym >= 0xa0 && keysym <= 0xff))
+    return static_cast<int>(keysym);
+  if (keysym >= 0x1000100 && keysym <= 0x110ffff) return static_cast<int>(keysym - 0x1000000);
   switch (keysym) {
     case XK_Escape:
       return SDLK_ESCAPE;
@@ -28,113 +32,190 @@ SDL_Keycode sdlKeycodeForKeysym(KeySym keysym) {
     case XK_Down:
       return SDLK_DOWN;
     default:
-      return SDLK_UNKNOWN;
+      return 0;
   }
 }
 
-// X keycodes are the server's own numbering. Going through the keysym and SDL's
-// keymap (built from the same server keymap) lands on the scancode that SDL gives
-// the key's events. The shifted level covers layouts whose digits are shifted.
-int virtualKeyForXKeycode(Display* display, int keycode) {
-  for (int level = 0; level < 2; ++level) {
-    const KeySym keysym = XkbKeycodeToKeysym(display, static_cast<KeyCode>(keycode), 0, level);
-    const SDL_Keycode key = sdlKeycodeForKeysym(keysym);
-    if (key == SDLK_UNKNOWN) continue;
-    const int code = virtualKeyForScancode(SDL_GetScancodeFromKey(key));
-    if (code != 0) return code;
-  }
-  return 0;
-}
-
-Display* x11Display(unsigned int windowId) {
-  SDL_Window* window = SDL_GetWindowFromID(windowId);
+Display* displayOf(SDL_Window* window) {
   if (!window) return nullptr;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
   return info.info.x11.display;
 }
-#endif
 
-// Marks in `down` the keys that the window system reports down now. SDL's own state
-// misses keys pressed while another application had the focus (it only brings the
-// modifiers up to date), so on X11 the server's keymap is asked as well.
-void keysDownNow(unsigned int windowId, std::array<bool, KeyState::kCodes>& down) {
-  int count = 0;
-  const Uint8* sdlState = SDL_GetKeyboardState(&count);
-  for (int scancode = 0; scancode < count; ++scancode)
-    if (sdlState[scancode]) down[virtualKeyForScancode(scancode)] = true;
-#if defined(SDL_VIDEO_DRIVER_X11)
-  if (Display* display = x11Display(windowId)) {
-    char keymap[32];
-    XQueryKeymap(display, keymap);
-    for (int keycode = 8; keycode < 256; ++keycode)
-      if (keymap[keycode / 8] & (1 << (keycode % 8)))
-        down[virtualKeyForXKeycode(display, keycode)] = true;
-  }
-#else
-  (void)windowId;
-#endif
-  down[0] = false;  // where unknown keys landed
+// SDL keeps a focus change for whatever is not a real one: a grab taken for a global
+// hot key, or the focus moving between a window and its children.
+bool realFocusChange(const XFocusChangeEvent& event) {
+  return event.mode != NotifyGrab && event.mode != NotifyUngrab && event.detail != NotifyInferior &&
+         event.detail != NotifyPointer;
 }
+#endif
 
 }  // namespace
 
-int virtualKeyForScancode(int scancode) {
-  if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
-    return 'A' + (scancode - SDL_SCANCODE_A);
-  // SDL orders the digit row as on the keyboard: 1 to 9, then 0.
-  if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
-    return '1' + (scancode - SDL_SCANCODE_1);
-  switch (scancode) {
-    case SDL_SCANCODE_0:
-      return '0';
-    case SDL_SCANCODE_ESCAPE:
-      return key::kEscape;
-    case SDL_SCANCODE_SPACE:
-      return key::kSpace;
-    case SDL_SCANCODE_LEFT:
-      return key::kLeft;
-    case SDL_SCANCODE_UP:
-      return key::kUp;
-    case SDL_SCANCODE_RIGHT:
-      return key::kRight;
-    case SDL_SCANCODE_DOWN:
-      return key::kDown;
-    case SDL_SCANCODE_EQUALS:
+int virtualKeyForSymbol(int symbol) {
+  if (symbol >= 'a' && symbol <= 'z') return symbol - 'a' + 'A';
+  if ((symbol >= 'A' && symbol <= 'Z') || (symbol >= '0' && symbol <= '9')) return symbol;
+  switch (symbol) {
+    case '=':
+    case '+':
       return key::kEquals;
+    case SDLK_ESCAPE:
+      return key::kEscape;
+    case SDLK_SPACE:
+      return key::kSpace;
+    case SDLK_LEFT:
+      return key::kLeft;
+    case SDLK_UP:
+      return key::kUp;
+    case SDLK_RIGHT:
+      return key::kRight;
+    case SDLK_DOWN:
+      return key::kDown;
     default:
       return 0;
   }
 }
 
+int virtualKeyForSymbols(int unshifted, int shifted) {
+  const int code = virtualKeyForSymbol(unshifted);
+  return code != 0 ? code : virtualKeyForSymbol(shifted);
+}
+
 // Runs while SDL posts an event, before it reaches the queue: the moment to see
-// which keys are down as focus returns, ahead of any key events that follow.
+// which keys SDL has down as focus returns, ahead of any key events that follow.
+// Not used on X11, where the server's keymap event takes its place.
 struct FocusWatch {
   static int onEvent(void* keyboard, SDL_Event* event) {
     if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-      static_cast<SdlKeyboard*>(keyboard)->snapshotKeysDown(event->window.windowID);
+      static_cast<SdlKeyboard*>(keyboard)->snapshotKeysDown();
     return 0;
   }
 };
 
-SdlKeyboard::SdlKeyboard() { SDL_AddEventWatch(&FocusWatch::onEvent, this); }
+// The X server's events, which SDL hands on as window-system events in the order it
+// reads them, so in order with the key events it makes of them.
+struct X11Events {
+  static void handle(SdlKeyboard& keyboard, const SDL_SysWMmsg& message) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (message.subsystem != SDL_SYSWM_X11) return;
+    const XEvent& event = message.msg.x11.event;
+    if (!keyboard.xDisplay_) {
+      keyboard.xDisplay_ = event.xany.display;
+      keyboard.updateKeymap();
+    }
+    KeyState& keys = keyboard.keys_;
+    const bool keymapDue = keyboard.keymapDue_;
+    keyboard.keymapDue_ = false;
+    switch (event.type) {
+      case FocusIn:
+        if (!realFocusChange(event.xfocus)) break;
+        keys.focusChanged();
+        keyboard.keymapDue_ = true;
+        break;
+      case FocusOut:
+        if (realFocusChange(event.xfocus)) keys.focusChanged();
+        break;
+      case KeymapNotify:
+        // The server sends it right after a focus-in (and after the pointer enters
+        // a window, which changes nothing here): the keys down as the focus came.
+        if (!keymapDue) break;
+        for (int keycode = 8; keycode < SdlKeyboard::kXKeycodes; ++keycode)
+          if (event.xkeymap.key_vector[keycode / 8] & (1 << (keycode % 8)))
+            keys.markStale(keyboard.codeOfXKeycode_[keycode]);
+        break;
+      case KeyRelease:
+        // SDL drops the key-up of a key it never saw go down, such as one held across
+        // a focus change; the server's own event lets the stale key go.
+        keys.keyFoundUp(keyboard.codeOfXKeycode_[event.xkey.keycode % SdlKeyboard::kXKeycodes]);
+        break;
+      case MappingNotify:
+        keyboard.updateKeymap();
+        break;
+      default:
+        break;
+    }
+#else
+    (void)keyboard;
+    (void)message;
+#endif
+  }
+};
 
-SdlKeyboard::~SdlKeyboard() { SDL_DelEventWatch(&FocusWatch::onEvent, this); }
+SdlKeyboard::SdlKeyboard() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  xFocus_ = driver && std::strcmp(driver, "x11") == 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (xFocus_) {
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    SDL_Window* window = SDL_GetKeyboardFocus();
+    xDisplay_ = displayOf(window ? window : SDL_GL_GetCurrentWindow());
+  }
+#else
+  xFocus_ = false;
+#endif
+  updateKeymap();
+  if (!xFocus_) SDL_AddEventWatch(&FocusWatch::onEvent, this);
+}
 
-void SdlKeyboard::snapshotKeysDown(unsigned int windowId) {
-  focusWindowId_ = windowId;
+SdlKeyboard::~SdlKeyboard() {
+  if (!xFocus_) SDL_DelEventWatch(&FocusWatch::onEvent, this);
+}
+
+int SdlKeyboard::codeOfScancode(int scancode) const {
+  return scancode >= 0 && scancode < kScancodes ? codeOfScancode_[scancode] : 0;
+}
+
+void SdlKeyboard::updateKeymap() {
+  // SDL names each key by what it types without modifiers under the current layout.
+  for (int scancode = 0; scancode < kScancodes; ++scancode) {
+    codeOfScancode_[scancode] =
+        scancode < SDL_NUM_SCANCODES
+            ? virtualKeyForSymbol(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode)))
+            : 0;
+  }
+#if defined(SDL_VIDEO_DRIVER_X11)
+  // The server's keymap also knows what a key types with Shift. A key found there by
+  // its unshifted symbol is the key SDL names by that symbol.
+  codeOfXKeycode_.fill(0);
+  auto* display = static_cast<Display*>(xDisplay_);
+  if (!display) return;
+  XkbStateRec state;
+  const int group = XkbGetState(display, XkbUseCoreKbd, &state) == Success ? state.group : 0;
+  for (int keycode = 8; keycode < kXKeycodes; ++keycode) {
+    const auto xKeycode = static_cast<KeyCode>(keycode);
+    const int unshifted = symbolOfKeysym(XkbKeycodeToKeysym(display, xKeycode, group, 0));
+    const int shifted = symbolOfKeysym(XkbKeycodeToKeysym(display, xKeycode, group, 1));
+    const int code = virtualKeyForSymbols(unshifted, shifted);
+    codeOfXKeycode_[keycode] = code;
+    if (code == 0 || unshifted == 0) continue;
+    const SDL_Scancode scancode = SDL_GetScancodeFromKey(unshifted);
+    if (scancode != SDL_SCANCODE_UNKNOWN && codeOfScancode_[scancode] == 0)
+      codeOfScancode_[scancode] = code;
+  }
+#endif
+}
+
+void SdlKeyboard::snapshotKeysDown() {
   downAtFocusGain_.fill(false);
-  keysDownNow(focusWindowId_, downAtFocusGain_);
+  int count = 0;
+  const Uint8* state = SDL_GetKeyboardState(&count);
+  for (int scancode = 0; scancode < count; ++scancode)
+    if (state[scancode]) downAtFocusGain_[codeOfScancode(scancode)] = true;
+  downAtFocusGain_[0] = false;  // where unknown keys landed
 }
 
 void SdlKeyboard::pump() {
   SDL_PumpEvents();
-  // A stale key whose key-up SDL dropped (it had forgotten the key was down) would
-  // stay stale forever; asking the window system lets it go once it is really up.
-  if (keys_.anyStale()) {
+  // Without the server's events, a stale key whose key-up SDL dropped (it had
+  // forgotten the key was down) is let go once SDL no longer has it down.
+  if (!xFocus_ && keys_.anyStale()) {
     std::array<bool, KeyState::kCodes> down{};
-    keysDownNow(focusWindowId_, down);
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    for (int scancode = 0; scancode < count; ++scancode)
+      if (state[scancode]) down[codeOfScancode(scancode)] = true;
     for (int code = 1; code < KeyState::kCodes; ++code)
       if (!down[code]) keys_.keyFoundUp(code);
   }
@@ -148,12 +229,19 @@ void SdlKeyboard::pump() {
       const SDL_Event& event = events[i];
       switch (event.type) {
         case SDL_KEYDOWN:
-          keys_.keyDown(virtualKeyForScancode(event.key.keysym.scancode), event.key.repeat != 0);
+          keys_.keyDown(codeOfScancode(event.key.keysym.scancode), event.key.repeat != 0);
           break;
         case SDL_KEYUP:
-          keys_.keyUp(virtualKeyForScancode(event.key.keysym.scancode));
+          keys_.keyUp(codeOfScancode(event.key.keysym.scancode));
+          break;
+        case SDL_KEYMAPCHANGED:
+          updateKeymap();
+          break;
+        case SDL_SYSWMEVENT:
+          if (event.syswm.msg) X11Events::handle(*this, *event.syswm.msg);
           break;
         case SDL_WINDOWEVENT:
+          if (xFocus_) break;  // the server's focus events stand for these
           if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             keys_.focusChanged();
           } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {

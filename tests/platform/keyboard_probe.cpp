@@ -6,6 +6,8 @@
 //   sync              waits until the X server has delivered every event so far
 //   pressed CODE      SdlKeyboard::pressed(CODE)
 //   held CODE         SdlKeyboard::held(CODE)
+//   presses           SdlKeyboard::pressed of every code from 1 to 255: the codes
+//                     with presses, as CODE:COUNT separated by spaces, or "none"
 //   focus 0|1         pumps until the window has lost (0) or gained (1) the focus;
 //                     answers "ok" or "timeout"
 
@@ -69,6 +71,14 @@ int main() {
       answer = "ok";
     } else if (std::strcmp(command, "pressed") == 0) {
       answer = std::to_string(keyboard.pressed(argument));
+    } else if (std::strcmp(command, "presses") == 0) {
+      for (int code = 1; code < 256; ++code) {
+        if (const int count = keyboard.pressed(code)) {
+          if (!answer.empty()) answer += ' ';
+          answer += std::to_string(code) + ':' + std::to_string(count);
+        }
+      }
+      if (answer.empty()) answer = "none";
     } else if (std::strcmp(command, "held") == 0) {
       answer = keyboard.held(argument) ? "1" : "0";
     } else if (std::strcmp(command, "focus") == 0) {

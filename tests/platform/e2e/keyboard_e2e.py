@@ -13,7 +13,7 @@ from xsession import Session, check, run_cases  # noqa: E402
 
 KEYBOARD_PROBE = os.environ["KEYBOARD_PROBE"]
 X11_TOOL = os.environ["X11_TOOL"]
-A, B, D = ord("A"), ord("B"), ord("D")
+A, B, D, H = ord("A"), ord("B"), ord("D"), ord("H")
 
 # xdotool's key name, and the virtual-key code the program must see.
 KEYS = [("a", ord("A")), ("z", ord("Z")), ("h", ord("H")), ("1", ord("1")), ("9", ord("9")),
@@ -40,6 +40,12 @@ class Probe:
 
     def pressed(self, code):
         return int(self.ask(f"pressed {code}"))
+
+    def presses(self):
+        """The presses of every key since the last queries, as {code: count}."""
+        answer = self.ask("presses")
+        return {} if answer == "none" else {
+            int(code): int(count) for code, count in (p.split(":") for p in answer.split())}
 
     def held(self, code):
         return self.ask(f"held {code}") == "1"
@@ -132,6 +138,100 @@ def case_focus_with_repeat():
 # the next press must count all the same.
 def case_focus_without_repeat():
     focus_switch(repeat=False)
+
+
+# A key typed right after the window gets the focus back, before the program has
+# looked at its events, is a press like any other (only keys already down as the
+# focus came are stale). xdotool sends the key-down as soon as the focus is there,
+# while the probe is not pumping: every round has the key-down behind the focus
+# change in the queue.
+def case_focus_race():
+    with Session() as session:
+        probe = focused_probe(session)
+        other = session.start_piped([X11_TOOL, "window"])
+        other_window = other.stdout.readline().strip()
+        check(other_window.startswith("0x"), "the other client's window did not open")
+        for round in range(5):
+            session.focus(other_window)
+            probe.focus_seen(False)
+            session.run("xdotool", "windowfocus", "--sync", probe.window, "keydown", "h")
+            probe.sync()
+            check(probe.held(H), f"round {round}: the key pressed right after the focus came "
+                                 "is not held")
+            check(probe.pressed(H) == 1, f"round {round}: its press was lost")
+            probe.xdotool("keyup", "h")
+            check(not probe.held(H), f"round {round}: the key is held after its key-up")
+
+
+# Keys by their labels: xdotool's key name, which it types with the key that bears
+# that symbol in the layout (adding Shift where the layout needs it), and the
+# virtual-key code the program must see, or None for a key that has none.
+LABELS = {
+    "us": [("a", "A"), ("q", "Q"), ("w", "W"), ("z", "Z"), ("y", "Y"), ("m", "M"),
+           ("h", "H"), ("1", "1"), ("6", "6"), ("0", "0"), ("equal", 187), ("plus", 187),
+           ("Escape", 27), ("space", 32), ("Left", 37), ("Up", 38), ("Right", 39),
+           ("Down", 40), ("minus", None), ("Return", None)],
+    # QWERTZ: Y and Z swap places; "+" has a key of its own, and "=" is Shift+0,
+    # which stays the 0 key.
+    "de": [("z", "Z"), ("y", "Y"), ("x", "X"), ("a", "A"), ("m", "M"), ("1", "1"),
+           ("0", "0"), ("plus", 187), ("equal", "0"), ("minus", None),
+           ("Escape", 27), ("space", 32), ("Up", 38)],
+    # AZERTY: A/Q and Z/W swap, M sits right of L, and the digits need Shift.
+    "fr": [("a", "A"), ("q", "Q"), ("w", "W"), ("z", "Z"), ("m", "M"), ("comma", None),
+           ("1", "1"), ("2", "2"), ("5", "5"), ("6", "6"), ("9", "9"), ("0", "0"),
+           ("ampersand", "1"), ("eacute", "2"), ("agrave", "0"), ("equal", 187),
+           ("plus", 187), ("Escape", 27), ("space", 32), ("Left", 37)],
+}
+
+
+def code_of(label):
+    return ord(label) if isinstance(label, str) else label
+
+
+def check_labels(session, probe, layout):
+    session.run("setxkbmap", layout)
+    probe.sync()
+    for name, label in LABELS[layout]:
+        probe.xdotool("key", name)
+        presses = probe.presses()
+        expected = {} if label is None else {code_of(label): 1}
+        check(presses == expected, f"under {layout}, the key {name!r} gave the presses {presses}, "
+                                   f"expected {expected}")
+    for name, label in LABELS[layout]:
+        if label is None:
+            continue
+        code = code_of(label)
+        probe.xdotool("keydown", name)
+        check(probe.held(code), f"under {layout}, the key {name!r} held is not {code} held")
+        probe.xdotool("keyup", name)
+        check(not probe.held(code), f"under {layout}, {code} is held after the key {name!r} went up")
+        probe.presses()
+
+
+def layout_case(layout):
+    with Session() as session:
+        probe = focused_probe(session)
+        check_labels(session, probe, layout)
+
+
+def case_layout_us():
+    layout_case("us")
+
+
+def case_layout_de():
+    layout_case("de")
+
+
+def case_layout_fr():
+    layout_case("fr")
+
+
+# The layout changed while the program runs.
+def case_layout_change():
+    with Session() as session:
+        probe = focused_probe(session)
+        for layout in ("de", "fr", "us"):
+            check_labels(session, probe, layout)
 
 
 if __name__ == "__main__":

@@ -317,6 +317,112 @@ def case_long_run():
               f"ended {time.monotonic() - escaped:.1f} s after Escape")
 
 
+# The controls of the help lines typed by their labels under a keyboard layout, read
+# back from the overlay. A step is one of:
+#   (NAME, LINE, +1 or -1)  hold the key xdotool calls NAME (the key that bears that
+#                           symbol in the layout) until the value of help line LINE
+#                           has gone up or down
+#   (NAME, LINE, 0)         hold the key while P is tapped: once the tap shows (in a
+#                           frame where the key is down), line LINE must not have moved
+#   ("setxkbmap", LAYOUT)   switch the layout while the program runs
+# Z and X reach their limits within a few frames: a step that holds one of them
+# comes after one that moved the size away from the limit it heads for.
+UP_DOWN, LEFT_RIGHT, W_S, A_D, Z_X, P_L, O_K, I_J = range(8)
+LAYOUT_STEPS = {
+    "us": [("z", Z_X, -1), ("x", Z_X, +1), ("a", A_D, -1), ("d", A_D, +1), ("w", W_S, +1),
+           ("s", W_S, -1), ("o", O_K, +1), ("k", O_K, -1), ("i", I_J, +1), ("j", I_J, -1),
+           ("Up", UP_DOWN, -1), ("Down", UP_DOWN, +1), ("Left", LEFT_RIGHT, +1),
+           ("Right", LEFT_RIGHT, -1), ("y", Z_X, 0), ("q", A_D, 0)],
+    # QWERTZ: the key labelled Z sits where QWERTY has Y.
+    "de": [("z", Z_X, -1), ("x", Z_X, +1), ("y", Z_X, 0), ("a", A_D, -1), ("w", W_S, +1),
+           ("s", W_S, -1)],
+    # AZERTY: A and Q, Z and W change places.
+    "fr": [("a", A_D, -1), ("d", A_D, +1), ("q", A_D, 0), ("w", W_S, +1), ("s", W_S, -1),
+           ("z", Z_X, -1), ("x", Z_X, +1), ("o", O_K, +1), ("k", O_K, -1)],
+    # The layout changed while the program runs.
+    "switch": [("z", Z_X, -1), ("setxkbmap", "de"), ("x", Z_X, +1), ("y", Z_X, 0),
+               ("z", Z_X, -1), ("setxkbmap", "fr"), ("q", A_D, 0), ("a", A_D, -1),
+               ("w", W_S, +1)],
+}
+_VALUE = re.compile(r"\((-?[0-9.]+(?:e[-+][0-9]+)?)\)$")
+
+
+def help_value(screen, line, start):
+    """The value at the end of help line line, once it reads as a help line: the
+    particles may cover the text for a while."""
+    prefix = start[line][:start[line].rindex("(")]
+    found = []
+
+    def probe():
+        text = screen.text([HELP_AT[line]])[0]
+        m = _VALUE.search(text)
+        if text.startswith(prefix) and m:
+            found[:] = [float(m.group(1))]
+        return bool(found)
+    wait_for(probe, 30, f"help line {line} to read {prefix}(...)")
+    return found[0]
+
+
+def layout_case(name):
+    with Session() as session:
+        session.run("setxkbmap", name if name in ("us", "de", "fr") else "us")
+        process, window, screen = start_window(session)
+        session.key(window["id"], "space")  # emission off: nothing covers the text for long
+        session.key(window["id"], "h")
+        start = help_lines(session)
+        count = int(help_value(screen, P_L, start))
+        layout = "us" if name == "switch" else name
+
+        def tap_p():
+            """Taps P and waits for it to show: the frame that shows it has taken
+            every key event sent before."""
+            nonlocal count
+            session.run("xdotool", "key", "p")
+            count += 1
+            wait_for(lambda: help_value(screen, P_L, start) == count, 30,
+                     f"P to count under {layout}")
+
+        for step in LAYOUT_STEPS[name]:
+            if step[0] == "setxkbmap":
+                layout = step[1]
+                session.run("setxkbmap", layout)
+                continue
+            key, line, sign = step
+            if sign == 0:
+                tap_p()  # the keys before have gone up
+            before = help_value(screen, line, start)
+            session.run("xdotool", "keydown", key)
+            try:
+                if sign == 0:
+                    tap_p()
+                    after = help_value(screen, line, start)
+                    check(after == before, f"under {layout}, the key {key!r} moved help line "
+                                           f"{line} from {before} to {after}")
+                else:
+                    wait_for(lambda: (help_value(screen, line, start) - before) * sign > 0, 30,
+                             f"the key {key!r} to move help line {line} "
+                             f"{'up' if sign > 0 else 'down'} under {layout}")
+            finally:
+                session.run("xdotool", "keyup", key)
+        end_with_escape(session, process, window, timeout=10)
+
+
+def case_layout_us():
+    layout_case("us")
+
+
+def case_layout_de():
+    layout_case("de")
+
+
+def case_layout_fr():
+    layout_case("fr")
+
+
+def case_layout_switch():
+    layout_case("switch")
+
+
 def screenshot(path):
     with Session() as session:
         process, window, screen = start_window(session)

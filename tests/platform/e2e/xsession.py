@@ -195,12 +195,26 @@ class Session:
     def windows(self):
         """The windows on the screen, as dicts with id, name, w, h, x, y."""
         found = []
-        for line in self.run("xwininfo", "-root", "-tree").splitlines():
+        for line in self._window_tree().splitlines():
             m = _WINDOW_LINE.match(line)
             if m:
                 found.append({"id": m.group(1), "name": m.group(2), "w": int(m.group(3)),
                               "h": int(m.group(4)), "x": int(m.group(7)), "y": int(m.group(8))})
         return found
+
+    def _window_tree(self):
+        """xwininfo's tree of the windows. xwininfo lists a window's children and
+        then asks about each; one that was destroyed in between (a dialog closing, a
+        program ending) fails the whole walk with BadWindow or BadDrawable. The walk
+        is then made again: only windows that go away can fail it."""
+        for _ in range(50):
+            result = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env,
+                                    capture_output=True, text=True, timeout=20)
+            if result.returncode == 0:
+                return result.stdout
+            check("Bad Window" in result.stderr or "Bad Drawable" in result.stderr,
+                  f"xwininfo -root -tree failed: {result.stderr.strip()}")
+        raise TestFailure("xwininfo -root -tree failed 50 times: windows kept going away")
 
     def properties(self, window_id):
         return self.run("xprop", "-id", window_id)
