@@ -48,7 +48,7 @@ int runStartup(const MainRoutine& mainRoutine) {
   if (const auto reason = startVideo()) fatalError("Unable to set display mode: " + *reason);
 
   const QuestionAnswer question =
-      askYesNoCancel(kApplicationTitle, "Would You Like To Run In Fullscreen Mode?");
+      askYesNoCancel(kApplicationTitle, kFullscreenQuestion);
   if (!question.answer) {
     // The dialog also fails when the display went away while it was shown: then
     // that is the cause to name.
