@@ -1,0 +1,11 @@
+#include "platform/web/cursor.h"
+
+#include <emscripten.h>
+
+void hidePointer() {
+  EM_ASM({ if (Module['canvas']) Module['canvas'].style.cursor = "none"; });
+}
+
+void showPointer() {
+  EM_ASM({ if (Module['canvas']) Module['canvas'].style.cursor = ""; });
+}
