@@ -8,8 +8,9 @@ void (*answerHandler)(Answer) = nullptr;
 
 // The dialog's elements are made here, so the page needs nothing but its canvas.
 // The answer is 1 for Yes, 0 for No and -1 for Cancel. A fatal error in the
-// handler ends the program by throwing Emscripten's ExitStatus out of it; the
-// message is already on the page by then.
+// handler ends the program by throwing Emscripten's ExitStatus out of it, after
+// its message went to standard error: Module.onFailure(status), when the page
+// has one, shows it.
 EM_JS(void, showQuestion, (const char* title, const char* message), {
   var dialog = document.createElement('div');
   dialog.id = 'question';
@@ -30,6 +31,7 @@ EM_JS(void, showQuestion, (const char* title, const char* message), {
       Module['_particlesAnswered'](value);
     } catch (error) {
       if (!error || error.name !== 'ExitStatus') throw error;
+      if (Module['onFailure']) Module['onFailure'](error.status);
     }
   }
   function keys(event) {

@@ -4,10 +4,22 @@
 // and start-up sets the clear depth.
 
 #include <GL/gl.h>
+#include <emscripten.h>
 
 extern "C" void glClearDepthf(GLclampf depth);
 
 namespace {
+
+// The emulation keeps 2D texturing as a state of its texture units, which
+// glIsEnabled does not read.
+EM_JS(GLboolean, texture2DEnabled, (), {
+  var units = GLImmediate.TexEnvJIT;
+  return units.getTexUnitType(units.getActiveTexture()) == 0x0DE1 ? 1 : 0;
+});
+
+GLboolean enabled(GLenum capability) {
+  return capability == GL_TEXTURE_2D ? texture2DEnabled() : glIsEnabled(capability);
+}
 
 constexpr GLenum kEnables[] = {GL_DEPTH_TEST, GL_CULL_FACE, GL_ALPHA_TEST, GL_TEXTURE_2D, GL_BLEND};
 constexpr int kEnableCount = sizeof(kEnables) / sizeof(kEnables[0]);
@@ -37,7 +49,7 @@ void glPushAttrib(GLbitfield mask) {
   ServerAttributes& saved = serverStack[serverDepth++];
   saved.mask = mask;
   if (mask & GL_ENABLE_BIT)
-    for (int i = 0; i < kEnableCount; ++i) saved.enabled[i] = glIsEnabled(kEnables[i]);
+    for (int i = 0; i < kEnableCount; ++i) saved.enabled[i] = enabled(kEnables[i]);
   if (mask & GL_TEXTURE_BIT) glGetIntegerv(GL_TEXTURE_BINDING_2D, &saved.textureBinding);
   if (mask & GL_TRANSFORM_BIT) glGetIntegerv(GL_MATRIX_MODE, &saved.matrixMode);
 }
