@@ -53,6 +53,12 @@ CanvasOpening openCanvas(int width, int height, bool fullscreen) {
   return {};
 }
 
+void leaveFullscreen() {
+  EM_ASM({
+    if (document.fullscreenElement) document.exitFullscreen().catch(function() {});
+  });
+}
+
 void onFullscreenLeft(void (*left)()) {
   fullscreenLeft = left;
   emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE,

@@ -15,6 +15,9 @@ struct CanvasOpening {
 // says why. The fullscreen canvas keeps its pixels, shown as large as fits.
 CanvasOpening openCanvas(int width, int height, bool fullscreen);
 
+// Leaves fullscreen, if the canvas is in it.
+void leaveFullscreen();
+
 // `left` is called whenever the canvas leaves fullscreen (the browser leaves it on
 // Escape, and does not pass that Escape on to the page).
 void onFullscreenLeft(void (*left)());

@@ -34,6 +34,7 @@ std::unique_ptr<Demo> demo;  // kept to the end of the page; a new run loads the
 void end() {
   emscripten_cancel_main_loop();
   onFullscreenLeft(nullptr);
+  leaveFullscreen();
   keyboard.reset();  // keys act on the page again
   showPointer();
   showNote("");

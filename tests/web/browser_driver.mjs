@@ -62,7 +62,8 @@ async function run(command) {
     return {};
   }
   if ('eval' in command) {
-    return { value: await page.evaluate(command.eval) };
+    const value = await page.evaluate(command.eval);
+    return { value: value === undefined ? null : value };
   }
   if ('console' in command) return { console: messages };
   if ('close' in command) {

@@ -10,7 +10,7 @@ Software WebGL is slow, so nothing here counts on frames coming at any pace: eve
 wait is for what the canvas or the page shows. The server, the driver and the
 browser are ended by their process ids on every path out of a case.
 
-    browser_e2e.py overlay|particles|ending|fatal
+    browser_e2e.py overlay|particles|ending|escape_in_fullscreen|fatal
 """
 
 import json
@@ -310,6 +310,30 @@ def case_ending():
         wait_for(lambda: browser.eval("document.getElementById('canvas').style.cursor") == "none",
                  30, "the pointer hidden over the canvas")
         check(browser.shown("error") is None, f"the page shows an error: {browser.shown('error')!r}")
+        # A browser leaves fullscreen on the first Escape and keeps that Escape to
+        # itself (headless Chromium passes it on instead, so the page leaves here):
+        # the demo goes on, and the page says what the next Escape does.
+        browser.eval("document.exitFullscreen()")
+        wait_for(lambda: "Escape again ends the demo" in (browser.shown("note") or ""), 10,
+                 "the note after fullscreen ended")
+        check(browser.shown("ended") is None, "leaving fullscreen ended the demo")
+        end_with_escape(browser)
+        check(browser.eval("document.getElementById('canvas').style.cursor") == "",
+              "the pointer stays hidden after the end")
+
+
+def case_escape_in_fullscreen():
+    """Escape that reaches the page in fullscreen ends the demo and leaves fullscreen."""
+    with Browser() as browser:
+        browser.open()
+        browser.command(click="#answer-yes")
+        wait_for(lambda: browser.eval("document.fullscreenElement && document.fullscreenElement.id")
+                 == "canvas", 30, "the canvas in fullscreen after Yes")
+        wait_for(lambda: browser.eval("document.getElementById('canvas').style.cursor") == "none",
+                 30, "the pointer hidden over the canvas")
+        end_with_escape(browser)
+        wait_for(lambda: browser.eval("document.fullscreenElement === null"), 10,
+                 "the page to leave fullscreen")
 
 
 def case_fatal():
