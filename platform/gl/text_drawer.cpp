@@ -46,8 +46,8 @@ void createAtlas() {
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
   glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-  glTexImage2D(GL_TEXTURE_2D, 0, kRgbaInternalFormat, kAtlasWidth, kAtlasHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               texels.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, kRgbaInternalFormat, kAtlasWidth, kAtlasHeight, 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, texels.data());
   glPopClientAttrib();
 }
 

@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+// clang-format off
+
 void hidePointer() {
   EM_ASM({ if (Module['canvas']) Module['canvas'].style.cursor = "none"; });
 }
@@ -9,3 +11,4 @@ void hidePointer() {
 void showPointer() {
   EM_ASM({ if (Module['canvas']) Module['canvas'].style.cursor = ""; });
 }
+// clang-format on

@@ -11,6 +11,7 @@ void (*answerHandler)(Answer) = nullptr;
 // handler ends the program by throwing Emscripten's ExitStatus out of it, after
 // its message went to standard error: Module.onFailure(status), when the page
 // has one, shows it.
+// clang-format off
 EM_JS(void, showQuestion, (const char* title, const char* message), {
   var dialog = document.createElement('div');
   dialog.id = 'question';
@@ -50,6 +51,7 @@ EM_JS(void, showQuestion, (const char* title, const char* message), {
   (document.getElementById('stage') || document.body).appendChild(dialog);
   document.getElementById('answer-yes').focus();
 });
+// clang-format on
 
 }  // namespace
 

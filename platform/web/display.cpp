@@ -36,6 +36,7 @@ CanvasOpening openCanvas(int width, int height, bool fullscreen) {
   if (emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) {
     return {"the WebGL context cannot be made current"};
   }
+  // clang-format off
   // The GL 1.1 emulation sets itself up only for contexts made by Emscripten's
   // SDL, GLFW or GLUT layers; a context of the HTML5 API needs the same hooks.
   EM_ASM({
@@ -50,14 +51,18 @@ CanvasOpening openCanvas(int width, int height, bool fullscreen) {
       });
     });
   }
+  // clang-format on
   return {};
 }
 
+// clang-format off
 void leaveFullscreen() {
   EM_ASM({
     if (document.fullscreenElement) document.exitFullscreen().catch(function() {});
   });
 }
+
+// clang-format on
 
 void onFullscreenLeft(void (*left)()) {
   fullscreenLeft = left;

@@ -12,10 +12,12 @@ namespace {
 
 // The emulation keeps 2D texturing as a state of its texture units, which
 // glIsEnabled does not read.
+// clang-format off
 EM_JS(GLboolean, texture2DEnabled, (), {
   var units = GLImmediate.TexEnvJIT;
   return units.getTexUnitType(units.getActiveTexture()) == 0x0DE1 ? 1 : 0;
 });
+// clang-format on
 
 GLboolean enabled(GLenum capability) {
   return capability == GL_TEXTURE_2D ? texture2DEnabled() : glIsEnabled(capability);

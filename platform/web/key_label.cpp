@@ -11,10 +11,10 @@ struct NamedKey {
 
 // Older browsers' names ("Esc", "Left", ...) beside the standard ones.
 constexpr NamedKey kNamedKeys[] = {
-    {"Escape", key::kEscape}, {"Esc", key::kEscape},       {" ", key::kSpace},
-    {"Spacebar", key::kSpace}, {"ArrowLeft", key::kLeft},  {"Left", key::kLeft},
-    {"ArrowUp", key::kUp},     {"Up", key::kUp},           {"ArrowRight", key::kRight},
-    {"Right", key::kRight},    {"ArrowDown", key::kDown},  {"Down", key::kDown},
+    {"Escape", key::kEscape},  {"Esc", key::kEscape},     {" ", key::kSpace},
+    {"Spacebar", key::kSpace}, {"ArrowLeft", key::kLeft}, {"Left", key::kLeft},
+    {"ArrowUp", key::kUp},     {"Up", key::kUp},          {"ArrowRight", key::kRight},
+    {"Right", key::kRight},    {"ArrowDown", key::kDown}, {"Down", key::kDown},
     {"=", key::kEquals},       {"+", key::kEquals},
 };
 

@@ -4,6 +4,7 @@
 
 namespace {
 
+// clang-format off
 EM_JS(void, setNote, (const char* text), {
   var note = document.getElementById('note');
   if (note) note.textContent = UTF8ToString(text);
@@ -18,6 +19,7 @@ EM_JS(void, setEnded, (const char* text), {
   again.onclick = function() { location.reload(); };
   again.focus();
 });
+// clang-format on
 
 }  // namespace
 

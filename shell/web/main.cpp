@@ -46,7 +46,8 @@ void runFrame() {
 }
 
 void fullscreenLeft() {
-  showNote("Fullscreen has ended (the browser takes the first Escape); Escape again ends the demo.");
+  showNote(
+      "Fullscreen has ended (the browser takes the first Escape); Escape again ends the demo.");
 }
 
 void start(Answer answer) {

@@ -251,7 +251,8 @@ int main(int argc, char** argv) {
                   t.largestArgumentUlps);
     std::printf("\n");
   }
-  if (firstArgumentFrame >= 0 && (firstLibraryFrame < 0 || firstArgumentFrame < firstLibraryFrame)) {
+  if (firstArgumentFrame >= 0 &&
+      (firstLibraryFrame < 0 || firstArgumentFrame < firstLibraryFrame)) {
     std::printf("arguments differ in frame %lld, before any result does\n", firstArgumentFrame);
     return 1;
   }

@@ -19,13 +19,13 @@ struct LabelCase {
 TEST(KeyLabel, KnownKeysByTheirLabels) {
   const LabelCase cases[] = {
       {"a", "KeyA", 'A'},
-      {"A", "KeyA", 'A'},           // with Shift or Caps Lock
-      {"z", "KeyY", 'Z'},           // German layout: the label decides, not the position
-      {"q", "KeyA", 'Q'},           // AZERTY
-      {"p", "KeyR", 'P'},           // Dvorak
+      {"A", "KeyA", 'A'},  // with Shift or Caps Lock
+      {"z", "KeyY", 'Z'},  // German layout: the label decides, not the position
+      {"q", "KeyA", 'Q'},  // AZERTY
+      {"p", "KeyR", 'P'},  // Dvorak
       {"1", "Digit1", '1'},
-      {"&", "Digit1", '1'},         // AZERTY's unshifted digit row
-      {"!", "Digit1", '1'},         // Shift let go before the key: the same key goes up
+      {"&", "Digit1", '1'},  // AZERTY's unshifted digit row
+      {"!", "Digit1", '1'},  // Shift let go before the key: the same key goes up
       {"0", "Numpad0", '0'},
       {"Escape", "Escape", key::kEscape},
       {"Esc", "Escape", key::kEscape},
@@ -48,9 +48,10 @@ TEST(KeyLabel, KnownKeysByTheirLabels) {
 
 TEST(KeyLabel, UnknownKeysAreZero) {
   const LabelCase cases[] = {
-      {"Enter", "Enter", 0}, {"Shift", "ShiftLeft", 0}, {"F5", "F5", 0},     {"é", "Quote", 0},
-      {"-", "Minus", 0},     {"", "", 0},               {"Dead", "Quote", 0}, {"ß", "Minus", 0},
-      {"ф", "KeyA", 0},      {"x", "", 'X'},
+      {"Enter", "Enter", 0}, {"Shift", "ShiftLeft", 0}, {"F5", "F5", 0},
+      {"é", "Quote", 0},     {"-", "Minus", 0},         {"", "", 0},
+      {"Dead", "Quote", 0},  {"ß", "Minus", 0},         {"ф", "KeyA", 0},
+      {"x", "", 'X'},
   };
   for (const LabelCase& c : cases) {
     EXPECT_EQ(virtualKeyForLabel(c.key, c.code), c.expected)
@@ -81,7 +82,8 @@ TEST(BoxScale, HalvingAveragesBlocksRoundingToNearest) {
 
 TEST(BoxScale, QuarteringAveragesFourByFour) {
   Rgba in(4 * 4 * 4, 0);
-  for (int i = 0; i < 16; ++i) in[static_cast<std::size_t>(i) * 4] = static_cast<std::uint8_t>(i * 16);
+  for (int i = 0; i < 16; ++i)
+    in[static_cast<std::size_t>(i) * 4] = static_cast<std::uint8_t>(i * 16);
   // The mean of 0, 16, ..., 240 is 120.
   EXPECT_EQ(scaled(in, 4, 4, 1, 1), (Rgba{120, 0, 0, 0}));
 }
