@@ -79,20 +79,20 @@ def main():
         median, low, high = frame_rate(browser)
         print(f"default scene ({particle_count(browser)} particles): {median} fps "
               f"(from {low} to {high})")
-        # 200 particles a burst, a burst every 10 frames, each living about 500
+        # 250 particles a burst, a burst every 10 frames, each living about 500
         # frames: the pool of 10000 runs empty. A press counts once per frame, so
         # the presses are paced, and help line 5 says how far they got.
         browser.key("h")
         per_burst = 10
-        while per_burst < 200:
-            for _ in range(min(20, 200 - per_burst)):
+        while per_burst < 250:
+            for _ in range(min(20, 250 - per_burst)):
                 browser.key("p")
                 time.sleep(0.1)
             line = browser.text([HELP_AT[5]])[0]
             m = re.search(r"\(([0-9]+)\)$", line)
             per_burst = int(m.group(1)) if m else per_burst
         browser.key("h")
-        wait_for(lambda: (particle_count(browser) or 0) >= 9900, 600, "a full pool")
+        wait_for(lambda: (particle_count(browser) or 0) >= 9500, 600, "a full pool")
         median, low, high = frame_rate(browser)
         print(f"full pool ({particle_count(browser)} particles): {median} fps "
               f"(from {low} to {high})")
