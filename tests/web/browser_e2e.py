@@ -262,6 +262,10 @@ def case_overlay():
 
         for label in ("ArrowDown", "ArrowRight", " ", "ArrowUp", "ArrowLeft", "ArrowDown"):
             browser.key(label)
+        # H after them hides the help once a frame has taken it: by then the page has
+        # handled the keys before it, and would have begun to scroll.
+        browser.key("h")
+        browser.wait_for_text(HELP_AT, [""] * 12)
         check(browser.eval("window.scrollY") == 0, "a key of the demo scrolled the page")
         end_with_escape(browser)
         # The keys are the page's again.
@@ -288,17 +292,18 @@ def case_particles():
 
 
 def case_ending():
-    """Cancel ends before anything is drawn, and the page starts again on request;
-    the question reads as on the desktop, and Enter takes Yes: the canvas goes
-    fullscreen."""
+    """The question reads as on the desktop; Cancel (Escape at the question) ends
+    before anything is drawn, and the page starts again on request; Enter takes
+    Yes: the canvas goes fullscreen, and leaving it does not end the demo."""
     with Browser() as browser:
         browser.open()
         text = browser.shown("question")
         check(text == "particlesWould You Like To Run In Fullscreen Mode?YesNoCancel",
               f"the question reads {text!r}")
         check(browser.eval("document.activeElement.id") == "answer-yes", "Yes is not the default")
-        browser.command(click="#answer-cancel")
+        browser.key("Escape")  # as the desktop's dialog takes it: Cancel
         wait_for(lambda: browser.shown("ended") is not None, 10, "the closing panel after Cancel")
+        check(browser.shown("question") is None, "the question stays after Escape")
         check(browser.shown("ended-text") == ENDED, f"the page says {browser.shown('ended-text')!r}")
         browser.command(click="#again")
         wait_for(lambda: browser.eval("!!document.getElementById('answer-yes')"), 30,
