@@ -4,17 +4,19 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+WEB_BUILD  ?= build-web
+WEB_PORT   ?= 8000
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test deps build build-asan bench lint fuzz clean
+.PHONY: run test deps build build-asan web web-serve web-test-deps bench lint fuzz clean
 
 deps:
 	@scripts/install-deps
 
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARTICLES_WEB_BUILD=$(abspath $(WEB_BUILD)) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j$(JOBS)
 
 build-asan: deps
@@ -24,8 +26,29 @@ build-asan: deps
 run: build
 	@$(BUILD)/bin/particles
 
-# Every test, then every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
-test: build build-asan
+# The demo in a web browser, built with Debian's Emscripten: the page, its script,
+# its WebAssembly module and the particle image in $(WEB_BUILD)/ (the CMake tree in
+# $(WEB_BUILD)/.cmake, with the tools that the web tests run under Node).
+# Emscripten's own tools run on Node.js and need the modules of Debian's Node.js
+# packages (acorn), which a Node.js from elsewhere does not look for.
+EM_NODE_PATH := $(firstword $(wildcard /usr/share/nodejs /usr/lib/nodejs))
+web: deps
+	@NODE_PATH=$(EM_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD)/.cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DPARTICLES_WEB_DIR=$(abspath $(WEB_BUILD)) >/dev/null
+	@NODE_PATH=$(EM_NODE_PATH) cmake --build $(WEB_BUILD)/.cmake -j$(JOBS)
+
+# Serves the page on this machine only; open the address it prints.
+web-serve: web
+	@echo "particles: http://127.0.0.1:$(WEB_PORT)/"
+	@python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD) $(WEB_PORT)
+
+# The browser test's driver, puppeteer-core as pinned in tests/web/package-lock.json.
+web-test-deps: deps
+	@scripts/install-web-test-deps
+
+# Every test, then every test again under AddressSanitizer and UndefinedBehaviorSanitizer
+# (the browser build's tests run once, in the first round).
+test: build build-asan web web-test-deps
 	@ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 	@ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
 
@@ -53,4 +76,4 @@ fuzz: deps
 	  $(FUZZ_BUILD)/corpus tests/fuzz/regressions
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 // Pixel buffers are as large as the image a file describes, so running out of
@@ -35,4 +37,9 @@ struct Image {
   int width = 0;
   int height = 0;
   Pixels rgba;  // width * height * 4 bytes
+};
+
+struct ImageLoadResult {
+  std::unique_ptr<Image> image;  // null when the file could not be decoded
+  std::string reason;            // why there is no image; empty on success
 };

@@ -4,10 +4,10 @@
 #include "platform/debug_log.h"
 #include "platform/fatal.h"
 #include "platform/gl/texture_upload.h"
-#include "platform/png/png_image.h"
+#include "platform/image_file.h"
 
 void ParticleSystem::loadTexture(const std::string& fileName) {
-  ImageLoadResult loaded = loadPngImage(fileName);
+  ImageLoadResult loaded = loadImageFile(fileName);
   // Without an image there is nothing to upload and draw would sample a texture
   // that was never made, so the program stops here with the file's name.
   if (!loaded.image) {

@@ -4,18 +4,12 @@
 // that a caller can put into its own message.
 
 #include <cstddef>
-#include <memory>
 #include <string>
 
 #include "platform/image.h"
 
 // Larger images are refused before any pixel memory is allocated.
 inline constexpr int kMaxImageDimension = 16384;
-
-struct ImageLoadResult {
-  std::unique_ptr<Image> image;  // null when the file could not be decoded
-  std::string reason;            // why there is no image; empty on success
-};
 
 ImageLoadResult loadPngImage(const std::string& fileName);
 // The same decoder over a PNG file's bytes in memory.

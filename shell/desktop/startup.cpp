@@ -47,8 +47,7 @@ int runStartup(const MainRoutine& mainRoutine) {
   // way whichever step would have noticed first.
   if (const auto reason = startVideo()) fatalError("Unable to set display mode: " + *reason);
 
-  const QuestionAnswer question =
-      askYesNoCancel(kApplicationTitle, "Would You Like To Run In Fullscreen Mode?");
+  const QuestionAnswer question = askYesNoCancel(kApplicationTitle, kFullscreenQuestion);
   if (!question.answer) {
     // The dialog also fails when the display went away while it was shown: then
     // that is the cause to name.

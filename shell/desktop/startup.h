@@ -5,12 +5,12 @@
 
 #include <functional>
 
+#include "shell/application.h"
+
 class Clock;
 class Keyboard;
 
 using MainRoutine = std::function<void(Keyboard& keyboard, Clock& clock)>;
-
-inline constexpr const char* kApplicationTitle = "particles";
 
 // Runs start-up, then `mainRoutine` with the keyboard and clock of the display.
 // Returns the exit status. Once the display is open, SIGINT, SIGTERM and SIGHUP
