@@ -14,22 +14,26 @@ bool scrolls(int code) {
 }
 
 EM_BOOL keyDown(int, const EmscriptenKeyboardEvent* event, void* keyboard) {
-  const int code = virtualKeyForLabel(event->key, event->code);
+  auto* self = static_cast<WebKeyboard*>(keyboard);
+  const int code = self->positions().down(event->key, event->code);
   if (code == 0) return EM_FALSE;
-  static_cast<WebKeyboard*>(keyboard)->keys().keyDown(code, event->repeat);
+  self->keys().keyDown(code, event->repeat);
   return scrolls(code) ? EM_TRUE : EM_FALSE;
 }
 
 EM_BOOL keyUp(int, const EmscriptenKeyboardEvent* event, void* keyboard) {
-  const int code = virtualKeyForLabel(event->key, event->code);
+  auto* self = static_cast<WebKeyboard*>(keyboard);
+  const int code = self->positions().up(event->key, event->code);
   if (code == 0) return EM_FALSE;
-  static_cast<WebKeyboard*>(keyboard)->keys().keyUp(code);
+  self->keys().keyUp(code);
   return scrolls(code) ? EM_TRUE : EM_FALSE;
 }
 
 // Keys pressed or released while the page had no focus were not meant for it.
 EM_BOOL focusChanged(int, const EmscriptenFocusEvent*, void* keyboard) {
-  static_cast<WebKeyboard*>(keyboard)->keys().focusChanged();
+  auto* self = static_cast<WebKeyboard*>(keyboard);
+  self->positions().forget();
+  self->keys().focusChanged();
   return EM_FALSE;
 }
 

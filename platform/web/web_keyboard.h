@@ -7,6 +7,7 @@
 
 #include "platform/key_state.h"
 #include "platform/keyboard.h"
+#include "platform/web/key_label.h"
 
 class WebKeyboard final : public Keyboard {
  public:
@@ -21,7 +22,9 @@ class WebKeyboard final : public Keyboard {
   bool held(int code) override { return keys_.held(code); }
 
   KeyState& keys() { return keys_; }
+  KeysByPosition& positions() { return positions_; }
 
  private:
   KeyState keys_;
+  KeysByPosition positions_;
 };

@@ -26,7 +26,6 @@ TEST(KeyLabel, KnownKeysByTheirLabels) {
       {"1", "Digit1", '1'},
       {"&", "Digit1", '1'},  // AZERTY's unshifted digit row
       {"!", "Digit1", '1'},  // Shift let go before the key: the same key goes up
-      {"0", "Numpad0", '0'},
       {"Escape", "Escape", key::kEscape},
       {"Esc", "Escape", key::kEscape},
       {" ", "Space", key::kSpace},
@@ -36,9 +35,9 @@ TEST(KeyLabel, KnownKeysByTheirLabels) {
       {"ArrowDown", "ArrowDown", key::kDown},
       {"Left", "", key::kLeft},
       {"=", "Equal", key::kEquals},
-      {"+", "Equal", key::kEquals},  // the same key with Shift
-      {"+", "NumpadAdd", key::kEquals},
-      {"=", "Digit0", key::kEquals},  // a layout with '=' on the digit row: the label wins
+      {"+", "Equal", key::kEquals},         // the same key with Shift
+      {"+", "BracketRight", key::kEquals},  // the German "+" key
+      {"=", "Digit0", '0'},                 // German Shift+0: the digit row gives its digit
   };
   for (const LabelCase& c : cases) {
     EXPECT_EQ(virtualKeyForLabel(c.key, c.code), c.expected)
@@ -51,12 +50,39 @@ TEST(KeyLabel, UnknownKeysAreZero) {
       {"Enter", "Enter", 0}, {"Shift", "ShiftLeft", 0}, {"F5", "F5", 0},
       {"é", "Quote", 0},     {"-", "Minus", 0},         {"", "", 0},
       {"Dead", "Quote", 0},  {"ß", "Minus", 0},         {"ф", "KeyA", 0},
-      {"x", "", 'X'},
+      {"x", "", 'X'},        {"0", "Numpad0", 0},       {"+", "NumpadAdd", 0},
   };
   for (const LabelCase& c : cases) {
     EXPECT_EQ(virtualKeyForLabel(c.key, c.code), c.expected)
         << "key \"" << c.key << "\", code \"" << c.code << "\"";
   }
+}
+
+// Shift pressed or let go while a key is down changes its label, not the key: the
+// key goes up as what it went down as.
+TEST(KeysByPosition, AKeyGoesUpAsItWentDown) {
+  KeysByPosition keys;
+  EXPECT_EQ(keys.down("+", "BracketRight"), key::kEquals);  // German "+"
+  EXPECT_EQ(keys.down("z", "KeyY"), 'Z');
+  EXPECT_EQ(keys.up("*", "BracketRight"), key::kEquals);  // Shift came down meanwhile
+  EXPECT_EQ(keys.up("Z", "KeyY"), 'Z');
+  // Nothing is left down: the same position goes up by its label again.
+  EXPECT_EQ(keys.up("*", "BracketRight"), 0);
+
+  EXPECT_EQ(keys.down("=", "Equal"), key::kEquals);
+  keys.forget();  // the focus went: the key's up never comes here
+  EXPECT_EQ(keys.up("?", "Equal"), 0);
+  EXPECT_EQ(keys.down("Dead", "Quote"), 0);  // unknown keys take no slot
+}
+
+TEST(KeysByPosition, MoreKeysDownThanItKeepsStillGoUpByLabel) {
+  KeysByPosition keys;
+  const std::string letters = "ABCDEFGHIJKLMNOPQRST";  // more than the slots
+  for (char c : letters) {
+    const std::string label(1, static_cast<char>(c - 'A' + 'a'));
+    EXPECT_EQ(keys.down(label, std::string("Key") + c), c);
+  }
+  for (char c : letters) EXPECT_EQ(keys.up(std::string(1, c), std::string("Key") + c), c);
 }
 
 using Rgba = std::vector<std::uint8_t>;
