@@ -1,5 +1,6 @@
-# The two commands of the README: `make run` and `make test`. Both install what is
-# missing from Debian's packages first.
+# The two commands of the README, for those who have make: `make run` and `make
+# test` (./run and ./test install make first). Both install what is missing from
+# Debian's packages first; run only what building and running the demo needs.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -8,21 +9,47 @@ FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test deps build build-asan bench lint fuzz clean
+.PHONY: run test deps build build-asan bench lint fuzz clean install uninstall package
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps test
 
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARTICLES_TOOLS=ON \
+	  -DPARTICLES_TESTS=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j$(JOBS)
 
 build-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DPARTICLES_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j$(JOBS)
 
-run: build
+# Only the program and its image: no tools, tests or benchmarks, nor their packages.
+run:
+	@scripts/install-deps run
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARTICLES_TOOLS=OFF \
+	  -DPARTICLES_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j$(JOBS) --target particles
 	@$(BUILD)/bin/particles
+
+# The program and the tools under PREFIX (/usr/local unless the build directory
+# was configured otherwise); DESTDIR is honoured. uninstall removes what the last
+# install into the same place wrote.
+install:
+	@scripts/install-deps install
+	@cmake -S . -B $(BUILD) -DPARTICLES_TOOLS=ON -DPARTICLES_TESTS=OFF \
+	  $(if $(PREFIX),-DCMAKE_INSTALL_PREFIX=$(PREFIX)) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j$(JOBS)
+	@cmake --install $(BUILD)
+
+uninstall:
+	@cmake $(if $(PREFIX),-DCMAKE_INSTALL_PREFIX=$(PREFIX)) -P $(BUILD)/uninstall.cmake
+
+# $(BUILD)/package/particles_<version>_amd64.deb
+package:
+	@scripts/install-deps package
+	@cmake -S . -B $(BUILD) -DPARTICLES_TOOLS=ON -DPARTICLES_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j$(JOBS)
+	@cd $(BUILD) && cpack -G DEB
 
 # Every test, then every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: build build-asan
