@@ -80,4 +80,4 @@ fuzz: deps
 	  $(FUZZ_BUILD)/corpus tests/fuzz/regressions
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-release-clang
