@@ -3,6 +3,7 @@
 # Debian's packages first; run only what building and running the demo needs.
 
 BUILD      ?= build
+RUN_BUILD  ?= build-run
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
@@ -23,20 +24,26 @@ build-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DPARTICLES_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j$(JOBS)
 
-# Only the program and its image: no tools, tests or benchmarks, nor their packages.
+# Only the program and its image: no tools, tests or benchmarks, nor their
+# packages. A build directory of its own leaves the tests' build as it is.
 run:
 	@scripts/install-deps run
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARTICLES_TOOLS=OFF \
+	@cmake -S . -B $(RUN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARTICLES_TOOLS=OFF \
 	  -DPARTICLES_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j$(JOBS) --target particles
-	@$(BUILD)/bin/particles
+	@cmake --build $(RUN_BUILD) -j$(JOBS) --target particles
+	@$(RUN_BUILD)/bin/particles
+
+# install and package build the program and the tools in $(BUILD); a new build
+# directory leaves the tests out (their packages may be missing), one that make
+# test made keeps them.
+NO_NEW_TESTS = $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DPARTICLES_TESTS=OFF)
 
 # The program and the tools under PREFIX (/usr/local unless the build directory
 # was configured otherwise); DESTDIR is honoured. uninstall removes what the last
 # install into the same place wrote.
 install:
 	@scripts/install-deps install
-	@cmake -S . -B $(BUILD) -DPARTICLES_TOOLS=ON -DPARTICLES_TESTS=OFF \
+	@cmake -S . -B $(BUILD) -DPARTICLES_TOOLS=ON $(NO_NEW_TESTS) \
 	  $(if $(PREFIX),-DCMAKE_INSTALL_PREFIX=$(PREFIX)) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j$(JOBS)
 	@cmake --install $(BUILD)
@@ -47,7 +54,7 @@ uninstall:
 # $(BUILD)/package/particles_<version>_amd64.deb
 package:
 	@scripts/install-deps package
-	@cmake -S . -B $(BUILD) -DPARTICLES_TOOLS=ON -DPARTICLES_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DPARTICLES_TOOLS=ON $(NO_NEW_TESTS) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j$(JOBS)
 	@cd $(BUILD) && cpack -G DEB
 
@@ -80,4 +87,4 @@ fuzz: deps
 	  $(FUZZ_BUILD)/corpus tests/fuzz/regressions
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-release-clang
+	rm -rf $(BUILD) $(RUN_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-release-clang
