@@ -1,7 +1,9 @@
-# The two commands of the README: `make run` and `make test`. Both install what is
-# missing from Debian's packages first.
+# The two commands of the README, for those who have make: `make run` and `make
+# test` (./run and ./test install make first). Both install what is missing from
+# Debian's packages first; run only what building and running the demo needs.
 
 BUILD      ?= build
+RUN_BUILD  ?= build-run
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 WEB_BUILD  ?= build-web
@@ -10,21 +12,54 @@ FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test deps build build-asan web web-serve web-test-deps bench lint fuzz clean
+.PHONY: run test deps build build-asan web web-serve web-test-deps bench lint fuzz clean \
+  install uninstall package
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps test
 
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARTICLES_WEB_BUILD=$(abspath $(WEB_BUILD)) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARTICLES_TOOLS=ON \
+	  -DPARTICLES_TESTS=ON -DPARTICLES_WEB_BUILD=$(abspath $(WEB_BUILD)) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j$(JOBS)
 
 build-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DPARTICLES_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j$(JOBS)
 
-run: build
-	@$(BUILD)/bin/particles
+# Only the program and its image: no tools, tests or benchmarks, nor their
+# packages. A build directory of its own leaves the tests' build as it is.
+run:
+	@scripts/install-deps run
+	@cmake -S . -B $(RUN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARTICLES_TOOLS=OFF \
+	  -DPARTICLES_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(RUN_BUILD) -j$(JOBS) --target particles
+	@$(RUN_BUILD)/bin/particles
+
+# install and package build the program and the tools in $(BUILD); a new build
+# directory leaves the tests out (their packages may be missing), one that make
+# test made keeps them.
+NO_NEW_TESTS = $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DPARTICLES_TESTS=OFF)
+
+# The program and the tools under PREFIX (/usr/local unless the build directory
+# was configured otherwise); DESTDIR is honoured. uninstall removes what the last
+# install into the same place wrote.
+install:
+	@scripts/install-deps install
+	@cmake -S . -B $(BUILD) -DPARTICLES_TOOLS=ON $(NO_NEW_TESTS) \
+	  $(if $(PREFIX),-DCMAKE_INSTALL_PREFIX=$(PREFIX)) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j$(JOBS)
+	@cmake --install $(BUILD)
+
+uninstall:
+	@cmake $(if $(PREFIX),-DCMAKE_INSTALL_PREFIX=$(PREFIX)) -P $(BUILD)/uninstall.cmake
+
+# $(BUILD)/package/particles_<version>_amd64.deb
+package:
+	@scripts/install-deps package
+	@cmake -S . -B $(BUILD) -DPARTICLES_TOOLS=ON $(NO_NEW_TESTS) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j$(JOBS)
+	@cd $(BUILD) && cpack -G DEB
 
 # The demo in a web browser, built with Debian's Emscripten: the page, its script,
 # its WebAssembly module and the particle image in $(WEB_BUILD)/ (the CMake tree in
@@ -76,4 +111,4 @@ fuzz: deps
 	  $(FUZZ_BUILD)/corpus tests/fuzz/regressions
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(RUN_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) build-release-clang

@@ -10,19 +10,7 @@
 #include <vector>
 
 #include "platform/png/png_write.h"
-
-namespace {
-
-// Alpha at distance d from the centre, d = 1 at the rim: a smoothstep of the
-// squared falloff, so both the value and its slope reach 0 at the edge and the
-// glow has no visible border.
-double glow(double d) {
-  if (d >= 1.0) return 0.0;
-  const double t = 1.0 - d * d;
-  return t * t * (3.0 - 2.0 * t);
-}
-
-}  // namespace
+#include "tools/glow.h"
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {

@@ -28,22 +28,24 @@
 #include "shell/gl/gl_setup.h"
 #include "tools/progress_line.h"
 #include "tools/scripted_run.h"
+#include "tools/tool_options.h"
 #include "tools/video_encoder.h"
 
 namespace {
 
-constexpr int kUsageError = 2;
 constexpr int kRunError = 1;
 
-int usage(const std::string& why) {
-  std::fprintf(stderr,
-               "particles-capture: %s\n"
-               "usage: particles-capture FRAMES [SCRIPT] [--every N] OUTDIR\n"
-               "       particles-capture FRAMES [SCRIPT] --video OUT.mp4|OUT.webm "
-               "[[--every N] OUTDIR]\n",
-               why.c_str());
-  return kUsageError;
-}
+constexpr ToolDescription kTool{
+    "particles-capture",
+    "usage: particles-capture FRAMES [SCRIPT] [--every N] OUTDIR\n"
+    "       particles-capture FRAMES [SCRIPT] --video OUT.mp4|OUT.webm [[--every N] OUTDIR]\n"
+    "       particles-capture --help | --version\n",
+    "Runs the frames particles-trace runs, drawn as the particles demo draws them but\n"
+    "into an 800x600 offscreen context. Saves frames N, 2N, ... (N is 1 unless given)\n"
+    "as OUTDIR/frame-NNNNNN.png, and with --video encodes every frame into a video\n"
+    "at 60 frames per second: H.264 for .mp4, VP9 for .webm.\n"};
+
+int usage(const std::string& why) { return usageError(kTool, why); }
 
 int failure(const std::string& why) {
   std::fprintf(stderr, "particles-capture: %s\n", why.c_str());
@@ -147,6 +149,7 @@ class CaptureOutput : public GlFrameOutput {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto status = answerStandardOption(kTool, argc, argv)) return *status;
   Arguments args;
   if (const auto complaint = parseArguments(argc, argv, args)) return usage(*complaint);
 

@@ -25,32 +25,25 @@
 #include "shell/desktop/startup.h"
 #include "tools/session_recorder.h"
 #include "tools/state_printer.h"
+#include "tools/tool_options.h"
 
 namespace {
 
-constexpr int kUsageError = 2;
 constexpr int kWriteError = 1;
-constexpr const char* kUsage =
+
+constexpr ToolDescription kTool{
+    "particles-record",
     "usage: particles-record OUT.script\n"
-    "       particles-record --help | --version\n";
+    "       particles-record --help | --version\n",
+    "Runs the particles demo as `particles` does, and records the session. When it\n"
+    "ends (Escape, or SIGINT, SIGTERM or SIGHUP) it writes OUT.script, a key script\n"
+    "of what every keyboard query answered and every clock reading, and\n"
+    "OUT.script.state, the state after the last frame. The script's first line\n"
+    "names the frames of the session: particles-trace FRAMES OUT.script prints\n"
+    "OUT.script.state again, byte for byte, and particles-capture draws the same\n"
+    "frames.\n"};
 
-int usage(const std::string& why) {
-  std::fprintf(stderr, "particles-record: %s\n%s", why.c_str(), kUsage);
-  return kUsageError;
-}
-
-void help() {
-  std::printf(
-      "%s\n"
-      "Runs the particles demo as `particles` does, and records the session. When it\n"
-      "ends (Escape, or SIGINT, SIGTERM or SIGHUP) it writes OUT.script, a key script\n"
-      "of what every keyboard query answered and every clock reading, and\n"
-      "OUT.script.state, the state after the last frame. The script's first line\n"
-      "names the frames of the session: particles-trace FRAMES OUT.script prints\n"
-      "OUT.script.state again, byte for byte, and particles-capture draws the same\n"
-      "frames.\n",
-      kUsage);
-}
+int usage(const std::string& why) { return usageError(kTool, why); }
 
 // Whether `path` can be written, without making it: an unwritable name is told
 // before any window opens, and a session that never starts (Cancel at the
@@ -107,14 +100,7 @@ std::optional<std::string> writeFile(const std::string& path, Write write) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    help();
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("particles-record %s\n", PARTICLES_VERSION);
-    return 0;
-  }
+  if (const auto status = answerStandardOption(kTool, argc, argv)) return *status;
   if (argc != 2) return usage("expected one argument, the script to write");
   const std::string named = argv[1];
   if (named.empty()) return usage("the script's name is empty");
@@ -154,7 +140,7 @@ int main(int argc, char** argv) {
   const std::string ending =
       signal != 0 ? std::string("SIG") + sigabbrev_np(signal) : std::string("Escape");
   const std::string name = named.substr(named.rfind('/') + 1);
-  const std::string header = std::string("particles-record ") + PARTICLES_VERSION + ": " +
+  const std::string header = std::string("particles-record ") + projectVersion() + ": " +
                              std::to_string(frames) + " frames, ended by " + ending +
                              "\nparticles-trace " + std::to_string(frames) + " " + name +
                              " prints " + name + ".state\nkeys: " + keyLegend();

@@ -19,10 +19,10 @@
 #include "shell/desktop/startup.h"
 #include "tools/frame_timing.h"
 #include "tools/timing_plot.h"
+#include "tools/tool_options.h"
 
 namespace {
 
-constexpr int kUsageError = 2;
 constexpr const char* kDefaultCsv = "particles-timing.csv";
 
 // GL queues the drawing and runs most of it inside the buffer swap. Waiting for it
@@ -44,14 +44,21 @@ class FinishingFrameOutput : public DisplayFrameOutput {
   }
 };
 
-int usage(const std::string& why) {
-  std::fprintf(stderr, "particles-timing: %s\nusage: particles-timing [CSV]\n", why.c_str());
-  return kUsageError;
-}
+constexpr ToolDescription kTool{
+    "particles-timing",
+    "usage: particles-timing [CSV]\n"
+    "       particles-timing --help | --version\n",
+    "Runs the particles demo as `particles` does, with every frame timed. At Escape\n"
+    "it writes one line per frame to CSV (particles-timing.csv when not given),\n"
+    "prints a summary of the frame times, and has gnuplot draw them beside the CSV\n"
+    "(particles-timing.png).\n"};
+
+int usage(const std::string& why) { return usageError(kTool, why); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto status = answerStandardOption(kTool, argc, argv)) return *status;
   if (argc > 2) return usage("expected at most one argument, the CSV file");
   const std::string path = argc == 2 ? argv[1] : kDefaultCsv;
   if (path.empty() || (path[0] == '-' && path.size() > 1)) return usage("no options: " + path);

@@ -6,19 +6,25 @@
 
 #include "tools/scripted_run.h"
 #include "tools/state_printer.h"
+#include "tools/tool_options.h"
 
 namespace {
 
-constexpr int kUsageError = 2;
+constexpr ToolDescription kTool{
+    "particles-trace",
+    "usage: particles-trace FRAMES [SCRIPT]\n"
+    "       particles-trace --help | --version\n",
+    "Runs FRAMES frames of the particles demo without a display, with the keys and\n"
+    "clock readings of the key script SCRIPT (none when not given), and prints the\n"
+    "whole state after the last frame: every setting, both attractors, each live\n"
+    "particle and the overlay's lines. The same script always prints the same bytes.\n"};
 
-int usage(const char* why) {
-  std::fprintf(stderr, "particles-trace: %s\nusage: particles-trace FRAMES [SCRIPT]\n", why);
-  return kUsageError;
-}
+int usage(const std::string& why) { return usageError(kTool, why); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto status = answerStandardOption(kTool, argc, argv)) return *status;
   if (argc < 2 || argc > 3) return usage("expected FRAMES and an optional SCRIPT");
   long long frames = 0;
   if (!parseWholeNumber(argv[1], frames) || frames < 0) {
@@ -32,7 +38,7 @@ int main(int argc, char** argv) {
       case ScriptLoad::kLoaded:
         break;
       case ScriptLoad::kUnreadable:
-        return usage(error.c_str());
+        return usage(error);
       case ScriptLoad::kMalformed:
         std::fprintf(stderr, "particles-trace: %s\n", error.c_str());
         return kUsageError;

@@ -42,10 +42,12 @@ std::string openFailure(int error) {
 // of its own where only plain values live: the jump skips no destructor. The
 // pixel buffer is allocated between them, by the caller, where running out of
 // memory is an ordinary error and not a jump.
+// Both stay out of line: inlined into the caller, the setjmp would share its
+// frame with the caller's strings and vectors after all.
 
 // Reads the header and sets the conversions to 8-bit RGBA.
-bool readHeader(png_structp png, png_infop info, png_uint_32& width, png_uint_32& height,
-                const char*& reason) {
+[[gnu::noinline]] bool readHeader(png_structp png, png_infop info, png_uint_32& width,
+                                  png_uint_32& height, const char*& reason) {
   if (setjmp(png_jmpbuf(png))) return false;
 
   png_set_sig_bytes(png, 8);
@@ -86,7 +88,7 @@ bool readHeader(png_structp png, png_infop info, png_uint_32& width, png_uint_32
 }
 
 // Reads the pixels into the rows the caller allocated.
-bool readPixels(png_structp png, png_bytep* rows) {
+[[gnu::noinline]] bool readPixels(png_structp png, png_bytep* rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_read_image(png, rows);
   png_read_end(png, nullptr);

@@ -31,9 +31,10 @@ void flushNothing(png_structp) {}
 
 // The libpng calls themselves. setjmp shares this frame only with plain values
 // made before it, which a longjmp cannot leave stale; everything with a destructor
-// belongs to the caller, so the jump skips none.
-bool encode(png_structp png, png_infop info, const PngFormat& format, const png_color* palette,
-            png_bytep const* rows) {
+// belongs to the caller, so the jump skips none. It stays out of line, so that no
+// inlining brings the caller's objects into this frame.
+[[gnu::noinline]] bool encode(png_structp png, png_infop info, const PngFormat& format,
+                              const png_color* palette, png_bytep const* rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_IHDR(png, info, static_cast<png_uint_32>(format.width),
                static_cast<png_uint_32>(format.height), format.bitDepth,

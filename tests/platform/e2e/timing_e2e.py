@@ -122,12 +122,20 @@ def case_no_plotter():
 
 def case_usage():
     # Bad arguments stop the tool before any window opens: no X server needed.
-    for args in (["a.csv", "b.csv"], ["--help"], ["/nonexistent/dir/times.csv"]):
+    for args in (["a.csv", "b.csv"], ["--bogus"], ["/nonexistent/dir/times.csv"]):
         result = subprocess.run([TIMING, *args], capture_output=True, text=True, timeout=20,
                                 stdin=subprocess.DEVNULL)
         check(result.returncode == 2, f"{args}: status {result.returncode}")
         check(result.stdout == "", f"{args}: something on stdout: {result.stdout!r}")
         check("usage: particles-timing" in result.stderr, f"{args}: stderr {result.stderr!r}")
+    # --help and --version answer on standard output.
+    for option, expected in (("--help", "usage: particles-timing [CSV]\n"),
+                             ("--version", "particles-timing ")):
+        result = subprocess.run([TIMING, option], capture_output=True, text=True, timeout=20,
+                                stdin=subprocess.DEVNULL)
+        check(result.returncode == 0 and result.stdout.startswith(expected) and
+              result.stderr == "", f"{option}: status {result.returncode}, "
+              f"stdout {result.stdout!r}, stderr {result.stderr!r}")
 
 
 if __name__ == "__main__":
