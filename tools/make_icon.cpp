@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/png/png_write.h"
 #include "tools/glow.h"
 
 namespace {
@@ -81,14 +80,5 @@ int main(int argc, char** argv) {
       p[3] = channel(squareCoverage(px, py, pixel));
     }
   }
-  PngFormat format;
-  format.width = format.height = size;
-  format.colour = PngColour::kRgba;
-  PngRows rows;
-  for (int y = 0; y < size; ++y) rows.push_back(&rgba[static_cast<std::size_t>(y) * size * 4]);
-  if (const auto reason = writePngFile(argv[1], format, rows)) {
-    std::fprintf(stderr, "%s: cannot write %s\n", argv[0], reason->c_str());
-    return EXIT_FAILURE;
-  }
-  return EXIT_SUCCESS;
+  return saveGlowImage(argv[0], argv[1], size, rgba);
 }

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/png/png_write.h"
 #include "tools/glow.h"
 
 int main(int argc, char** argv) {
@@ -38,14 +37,5 @@ int main(int argc, char** argv) {
       p[3] = static_cast<std::uint8_t>(std::lround(255.0 * glow(std::sqrt(dx * dx + dy * dy))));
     }
   }
-  PngFormat format;
-  format.width = format.height = size;
-  format.colour = PngColour::kRgba;
-  PngRows rows;
-  for (int y = 0; y < size; ++y) rows.push_back(&rgba[static_cast<std::size_t>(y) * size * 4]);
-  if (const auto reason = writePngFile(argv[1], format, rows)) {
-    std::fprintf(stderr, "%s: cannot write %s\n", argv[0], reason->c_str());
-    return EXIT_FAILURE;
-  }
-  return EXIT_SUCCESS;
+  return saveGlowImage(argv[0], argv[1], size, rgba);
 }
