@@ -7,6 +7,7 @@ RUN_BUILD  ?= build-run
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 WEB_BUILD  ?= build-web
+WEB_TREE   ?= build-web-tree
 WEB_PORT   ?= 8000
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
@@ -20,7 +21,8 @@ deps:
 
 build: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARTICLES_TOOLS=ON \
-	  -DPARTICLES_TESTS=ON -DPARTICLES_WEB_BUILD=$(abspath $(WEB_BUILD)) $(CMAKE_FLAGS) >/dev/null
+	  -DPARTICLES_TESTS=ON -DPARTICLES_WEB_BUILD=$(abspath $(WEB_BUILD)) \
+	  -DPARTICLES_WEB_TOOLS=$(abspath $(WEB_TREE))/bin $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j$(JOBS)
 
 build-asan: deps
@@ -62,15 +64,16 @@ package:
 	@cd $(BUILD) && cpack -G DEB
 
 # The demo in a web browser, built with Debian's Emscripten: the page, its script,
-# its WebAssembly module and the particle image in $(WEB_BUILD)/ (the CMake tree in
-# $(WEB_BUILD)/.cmake, with the tools that the web tests run under Node).
+# its WebAssembly module and the particle image in $(WEB_BUILD)/, a static folder to
+# serve as it is; the CMake tree in $(WEB_TREE)/, with the tools that the web tests
+# run under Node in its bin/.
 # Emscripten's own tools run on Node.js and need the modules of Debian's Node.js
 # packages (acorn), which a Node.js from elsewhere does not look for.
 EM_NODE_PATH := $(firstword $(wildcard /usr/share/nodejs /usr/lib/nodejs))
 web: deps
-	@NODE_PATH=$(EM_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD)/.cmake -DCMAKE_BUILD_TYPE=Release \
+	@NODE_PATH=$(EM_NODE_PATH) emcmake cmake -S . -B $(WEB_TREE) -DCMAKE_BUILD_TYPE=Release \
 	  -DPARTICLES_WEB_DIR=$(abspath $(WEB_BUILD)) >/dev/null
-	@NODE_PATH=$(EM_NODE_PATH) cmake --build $(WEB_BUILD)/.cmake -j$(JOBS)
+	@NODE_PATH=$(EM_NODE_PATH) cmake --build $(WEB_TREE) -j$(JOBS)
 
 # Serves the page on this machine only; open the address it prints.
 web-serve: web
@@ -111,4 +114,5 @@ fuzz: deps
 	  $(FUZZ_BUILD)/corpus tests/fuzz/regressions
 
 clean:
-	rm -rf $(BUILD) $(RUN_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) build-release-clang
+	rm -rf $(BUILD) $(RUN_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WEB_TREE) \
+	  build-release-clang
