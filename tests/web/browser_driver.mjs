@@ -5,6 +5,7 @@
 //
 //   {"open": URL}                        loads the page; answers {"console": [...]} so far
 //   {"click": SELECTOR}                  clicks an element of the page
+//   {"click": SELECTOR, "loads": true}   ... that loads a page: answers once it has loaded
 //   {"key": LABEL}                       presses and releases a key ("h", "Escape", " ", "ArrowDown")
 //   {"shot": PATH}                       saves the canvas as it is shown, as PNG
 //   {"eval": EXPRESSION}                 answers {"value": ...}
@@ -49,7 +50,13 @@ async function run(command) {
     return { console: messages };
   }
   if ('click' in command) {
-    await page.click(command.click);
+    // A click that loads a page answers only after the load, so that nothing is
+    // asked of the page that is going away.
+    if (command.loads) {
+      await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click(command.click)]);
+    } else {
+      await page.click(command.click);
+    }
     return {};
   }
   if ('key' in command) {

@@ -305,7 +305,7 @@ def case_ending():
         wait_for(lambda: browser.shown("ended") is not None, 10, "the closing panel after Cancel")
         check(browser.shown("question") is None, "the question stays after Escape")
         check(browser.shown("ended-text") == ENDED, f"the page says {browser.shown('ended-text')!r}")
-        browser.command(click="#again")
+        browser.command(click="#again", loads=True)
         wait_for(lambda: browser.eval("!!document.getElementById('answer-yes')"), 30,
                  "the question again")
         browser.key("Enter")
