@@ -148,7 +148,7 @@ SdlKeyboard::SdlKeyboard() {
   xFocus_ = driver && std::strcmp(driver, "x11") == 0;
 #if defined(SDL_VIDEO_DRIVER_X11)
   if (xFocus_) {
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    // startVideo switched the window system's events on; they name the display.
     SDL_Window* window = SDL_GetKeyboardFocus();
     xDisplay_ = displayOf(window ? window : SDL_GL_GetCurrentWindow());
   }
@@ -197,25 +197,24 @@ void SdlKeyboard::updateKeymap() {
 #endif
 }
 
-void SdlKeyboard::snapshotKeysDown() {
-  downAtFocusGain_.fill(false);
+void SdlKeyboard::keysSdlHasDown(std::array<bool, KeyState::kCodes>& down) const {
+  down.fill(false);
   int count = 0;
   const Uint8* state = SDL_GetKeyboardState(&count);
   for (int scancode = 0; scancode < count; ++scancode)
-    if (state[scancode]) downAtFocusGain_[codeOfScancode(scancode)] = true;
-  downAtFocusGain_[0] = false;  // where unknown keys landed
+    if (state[scancode]) down[codeOfScancode(scancode)] = true;
+  down[0] = false;  // where unknown keys landed
 }
+
+void SdlKeyboard::snapshotKeysDown() { keysSdlHasDown(downAtFocusGain_); }
 
 void SdlKeyboard::pump() {
   SDL_PumpEvents();
   // Without the server's events, a stale key whose key-up SDL dropped (it had
   // forgotten the key was down) is let go once SDL no longer has it down.
   if (!xFocus_ && keys_.anyStale()) {
-    std::array<bool, KeyState::kCodes> down{};
-    int count = 0;
-    const Uint8* state = SDL_GetKeyboardState(&count);
-    for (int scancode = 0; scancode < count; ++scancode)
-      if (state[scancode]) down[codeOfScancode(scancode)] = true;
+    std::array<bool, KeyState::kCodes> down;
+    keysSdlHasDown(down);
     for (int code = 1; code < KeyState::kCodes; ++code)
       if (!down[code]) keys_.keyFoundUp(code);
   }

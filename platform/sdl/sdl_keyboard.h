@@ -38,6 +38,8 @@ class SdlKeyboard final : public Keyboard {
   friend struct FocusWatch;  // SDL's event watch, which calls snapshotKeysDown
   friend struct X11Events;   // the X server's events, on X11
   void snapshotKeysDown();
+  // Marks the keys that SDL's own state has down now (and no others).
+  void keysSdlHasDown(std::array<bool, KeyState::kCodes>& down) const;
   void updateKeymap();
   int codeOfScancode(int scancode) const;
 
