@@ -3,19 +3,16 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include <new>
-#include <string>
-#include <vector>
+#include <cstdint>
 
 #include "platform/fatal.h"
-
-int nextPowerOfTwo(int n) {
-  int size = 1;
-  while (size < n && size < (1 << 30)) size *= 2;
-  return size;
-}
+#include "platform/gl/texture_levels.h"
 
 namespace {
+
+const char* gluErrorText(unsigned error) {
+  return reinterpret_cast<const char*>(gluErrorString(static_cast<GLenum>(error)));
+}
 
 bool proxyAccepts(int width, int height) {
   glTexImage2D(GL_PROXY_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -32,6 +29,12 @@ void fitTextureSize(int& width, int& height) {
     if (width > 1) width /= 2;
     if (height > 1) height /= 2;
   }
+}
+
+const char* scaleWithGlu(const Image& image, int width, int height, std::uint8_t* out) {
+  const GLint scaled = gluScaleImage(GL_RGBA, image.width, image.height, GL_UNSIGNED_BYTE,
+                                     image.rgba.data(), width, height, GL_UNSIGNED_BYTE, out);
+  return scaled == 0 ? nullptr : gluErrorText(static_cast<unsigned>(scaled));
 }
 
 }  // namespace
@@ -62,41 +65,7 @@ TextureUpload uploadTexture(const Image& image, bool mipmapped) {
   TextureUpload upload;
   glGenTextures(1, &upload.name);
   glBindTexture(GL_TEXTURE_2D, upload.name);
-
-  // Each level is scaled from the image itself rather than from the level
-  // above, so no level inherits the blur of another.
-  const auto size = [](int w, int h) { return std::to_string(w) + "x" + std::to_string(h); };
-  Pixels level;
-  for (int lod = 0;; ++lod) {
-    const bool sameSize = width == image.width && height == image.height;
-    const void* pixels = image.rgba.data();
-    if (!sameSize) {
-      try {
-        level.resize(static_cast<std::size_t>(width) * height * 4);
-      } catch (const std::bad_alloc&) {
-        upload.failure = "out of memory for a " + size(width, height) + " texture";
-        break;
-      }
-      const GLint scaled =
-          gluScaleImage(GL_RGBA, image.width, image.height, GL_UNSIGNED_BYTE, image.rgba.data(),
-                        width, height, GL_UNSIGNED_BYTE, level.data());
-      if (scaled != 0) {
-        upload.failure = "cannot scale the image to " + size(width, height) + ": " +
-                         reinterpret_cast<const char*>(gluErrorString(static_cast<GLenum>(scaled)));
-        break;
-      }
-      pixels = level.data();
-    }
-    glTexImage2D(GL_TEXTURE_2D, lod, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
-      upload.failure = "the GL refused the " + size(width, height) +
-                       " level: " + reinterpret_cast<const char*>(gluErrorString(error));
-      break;
-    }
-    if (!mipmapped || (width == 1 && height == 1)) break;
-    if (width > 1) width /= 2;
-    if (height > 1) height /= 2;
-  }
+  upload.failure = uploadLevels(image, width, height, mipmapped, scaleWithGlu, gluErrorText);
 
   glPopClientAttrib();
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousBinding));

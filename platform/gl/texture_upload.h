@@ -7,7 +7,11 @@
 #include "platform/image.h"
 
 // The smallest power of two that is at least `n` (1 for n below 2).
-int nextPowerOfTwo(int n);
+inline int nextPowerOfTwo(int n) {
+  int size = 1;
+  while (size < n && size < (1 << 30)) size *= 2;
+  return size;
+}
 
 struct TextureUpload {
   unsigned int name = 0;  // the texture, or 0 when the upload failed

@@ -2,25 +2,17 @@
 
 #include <GL/gl.h>
 
-#include <new>
-#include <string>
+#include <cstdint>
 
 #include "platform/fatal.h"
-#include "platform/gl/texture_format.h"
+#include "platform/gl/texture_levels.h"
 #include "platform/web/box_scale.h"
 
 // WebGL has no proxy textures and no GLU: the largest size comes from
 // GL_MAX_TEXTURE_SIZE, and the levels are scaled by boxScale.
-
-int nextPowerOfTwo(int n) {
-  int size = 1;
-  while (size < n && size < (1 << 30)) size *= 2;
-  return size;
-}
-
 namespace {
 
-const char* errorName(GLenum error) {
+const char* errorName(unsigned error) {
   switch (error) {
     case GL_INVALID_ENUM:
       return "invalid enumerant";
@@ -33,6 +25,11 @@ const char* errorName(GLenum error) {
     default:
       return "unknown error";
   }
+}
+
+const char* scaleWithBoxes(const Image& image, int width, int height, std::uint8_t* out) {
+  boxScale(image.rgba.data(), image.width, image.height, out, width, height);
+  return nullptr;
 }
 
 }  // namespace
@@ -58,32 +55,7 @@ TextureUpload uploadTexture(const Image& image, bool mipmapped) {
   TextureUpload upload;
   glGenTextures(1, &upload.name);
   glBindTexture(GL_TEXTURE_2D, upload.name);
-
-  // Each level is scaled from the image itself, as on the desktop.
-  const auto size = [](int w, int h) { return std::to_string(w) + "x" + std::to_string(h); };
-  Pixels level;
-  for (int lod = 0;; ++lod) {
-    const void* pixels = image.rgba.data();
-    if (width != image.width || height != image.height) {
-      try {
-        level.resize(static_cast<std::size_t>(width) * height * 4);
-      } catch (const std::bad_alloc&) {
-        upload.failure = "out of memory for a " + size(width, height) + " texture";
-        break;
-      }
-      boxScale(image.rgba.data(), image.width, image.height, level.data(), width, height);
-      pixels = level.data();
-    }
-    glTexImage2D(GL_TEXTURE_2D, lod, kRgbaInternalFormat, width, height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, pixels);
-    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
-      upload.failure = "the GL refused the " + size(width, height) + " level: " + errorName(error);
-      break;
-    }
-    if (!mipmapped || (width == 1 && height == 1)) break;
-    if (width > 1) width /= 2;
-    if (height > 1) height /= 2;
-  }
+  upload.failure = uploadLevels(image, width, height, mipmapped, scaleWithBoxes, errorName);
 
   glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousBinding));
